@@ -1,0 +1,26 @@
+# Writes the module-definition file of the DLL from the export list: every
+# built export by its plain name at its fixed ordinal.
+function(zelt_write_def list_file out_file)
+  file(STRINGS "${list_file}" rows REGEX "^ZELT_EXPORT\\(")
+  set(text "LIBRARY zeltcore.dll\nEXPORTS\n")
+  foreach(row IN LISTS rows)
+    if(row MATCHES "^ZELT_EXPORT\\(([0-9]+), ([A-Za-z0-9_]+), [A-Za-z]+, ([01]),")
+      if(CMAKE_MATCH_3 STREQUAL "1")
+        string(APPEND text "  ${CMAKE_MATCH_2} @${CMAKE_MATCH_1}\n")
+      endif()
+    endif()
+  endforeach()
+  file(CONFIGURE OUTPUT "${out_file}" CONTENT "${text}" @ONLY)
+endfunction()
+
+# The names of the built exports, in ordinal order.
+function(zelt_ready_exports list_file out_var)
+  file(STRINGS "${list_file}" rows REGEX "^ZELT_EXPORT\\(")
+  set(names "")
+  foreach(row IN LISTS rows)
+    if(row MATCHES "^ZELT_EXPORT\\(([0-9]+), ([A-Za-z0-9_]+), [A-Za-z]+, 1,")
+      list(APPEND names "${CMAKE_MATCH_1}:${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+  set(${out_var} "${names}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,101 @@
+// Clipped block transfers from a source bitmap onto a destination bitmap.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "frame/frame.h"
+
+namespace zelt {
+
+// A source rectangle of w × h pixels at (sx, sy) paired with a destination
+// rectangle of the same size at (dx, dy).
+struct CopyRect {
+  std::int32_t sx, sy, dx, dy, w, h;
+};
+
+// A rectangle on one bitmap.
+struct Rect {
+  std::int32_t x, y, w, h;
+};
+
+// Fits a rectangle's origin and size to a width × height bitmap, the way the
+// compositing family treats its destination: an origin beyond the far edge
+// moves to the edge, a negative origin moves to 0 without shortening the
+// rectangle (it is shifted, not cut), a negative w or h refuses, and the size
+// is then cut at the far edges. Sums are compared exactly.
+std::optional<Rect> clip_origin_rect(std::int32_t width, std::int32_t height, Rect r) noexcept;
+
+// The shared clamp of a source rectangle (sx, sy, w, h) on a Ws × Hs source
+// and a destination origin (dx, dy) on a Wd × Hd destination:
+//   1-4   sx, sy clamped into 0..Ws, 0..Hs (upper bound first);
+//   5-6   w, h cut so the rectangle ends inside the source;
+//   7-13  the destination half, as clip_origin_rect (a negative w or h
+//         refuses there).
+// The result's w and h serve both bitmaps.
+std::optional<CopyRect> clip_copy_rects(std::int32_t src_width, std::int32_t src_height,
+                                        std::int32_t dst_width, std::int32_t dst_height,
+                                        CopyRect r) noexcept;
+
+// Opacity as the compositing exports use it: 0 stays 0 (the call refuses),
+// values outside 0..255 are clamped into 1..255.
+constexpr std::int32_t clamp_opacity(std::int32_t opacity) noexcept {
+  return opacity == 0 ? 0 : opacity < 1 ? 1 : opacity > 255 ? 255 : opacity;
+}
+
+// The weight of one source pixel: m = opacity × source alpha. Full coverage
+// is m = 65025 exactly; otherwise u = m / 255, truncated (0 whenever m < 255).
+struct Coverage {
+  std::int32_t m;
+  std::int32_t u;
+  constexpr bool full() const noexcept { return m == 65025; }
+};
+
+constexpr Coverage coverage(std::int32_t opacity, std::uint8_t source_alpha) noexcept {
+  const std::int32_t m = opacity * source_alpha;
+  return {m, m / 255};
+}
+
+// Alpha growth of a partially covered pixel: u × u / 255, truncated.
+constexpr std::int32_t alpha_growth(std::int32_t u) noexcept { return u * u / 255; }
+
+// The rectangle walk of every copying export: rows from the rectangle's top
+// row down, each row left to right, one running address per bitmap. The rule
+// is called as rule(dst_pixel, src_pixel) for every pair, in that order, so
+// where source and destination are the same bitmap a source pixel that the
+// walk already changed is read with its new value. A rule must read the
+// source pixel before it writes the destination (they may be the same pixel).
+template <class Rule>
+void walk_copy_rect(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                    Rule&& rule) noexcept {
+  if (r.w <= 0 || r.h <= 0) return;
+  std::uint8_t* d_row = dst.pixel_at(r.dx, r.dy);
+  const std::uint8_t* s_row = src.pixel_at(r.sx, r.sy);
+  const std::ptrdiff_t d_stride = dst.row_stride();
+  const std::ptrdiff_t s_stride = src.row_stride();
+  for (std::int32_t j = 0; j < r.h; ++j) {
+    std::uint8_t* d = d_row;
+    const std::uint8_t* s = s_row;
+    for (std::int32_t i = 0; i < r.w; ++i, d += 4, s += 4) rule(d, s);
+    d_row -= d_stride;
+    s_row -= s_stride;
+  }
+}
+
+// The BLT pixel rule, decided in this order:
+//   full coverage      D0..2 = S0..2, D3 = 255
+//   D3 = 0             D0..2 = S0..2, D3 = u (also at m = 0)
+//   u = 0              unchanged
+//   otherwise          Dk = Sk·u/255 + Dk·(255−u)/255, each quotient
+//                      truncated on its own; D3 = min(D3 + u·u/255, 255)
+// `opacity` is already clamped into 1..255.
+void blt_alpha(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+               std::int32_t opacity) noexcept;
+
+// Copies all four bytes of every pair.
+void blt_copy(const BitmapView& dst, const BitmapView& src, const CopyRect& r) noexcept;
+
+// Sets all four bytes of every pixel of an already clipped rectangle to 0.
+void clear_rect(const BitmapView& view, const Rect& r) noexcept;
+
+}  // namespace zelt

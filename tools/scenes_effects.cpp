@@ -1,0 +1,7 @@
+#include "scenes.h"
+
+namespace zeltfx {
+
+std::vector<Scene> effects_scenes() { return {}; }
+
+}  // namespace zeltfx
