@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/alloc_seam.h"
 #include "frame/export_table.h"
 #include "guarded_host.h"
 #include "zeltcore.h"
@@ -579,6 +580,23 @@ void check_call(const Call& c, const Rule& rule) {
   rule.check(c);
 }
 
+// ---- allocation failure ----------------------------------------------------
+
+// The input may make the n-th temporary allocation of the call fail; a call
+// whose allocation failed is refused and must change no byte.
+struct AllocPlan {
+  int fail_at = -1;  // index of the allocation to fail, -1 for none
+  int seen = 0;
+  bool failed = false;
+};
+AllocPlan g_alloc;
+
+bool fail_planned_alloc(std::size_t) noexcept {
+  const bool fail = g_alloc.seen++ == g_alloc.fail_at;
+  g_alloc.failed = g_alloc.failed || fail;
+  return fail;
+}
+
 // ---- the time bound ---------------------------------------------------------
 
 double call_limit_ms() {
@@ -674,8 +692,12 @@ int run_one(std::initializer_list<std::string_view> family, const std::uint8_t* 
     std::fprintf(stderr, ")\n");
   }
 
+  const auto plan = fdp.ConsumeIntegralInRange<int>(0, 7);
+  g_alloc = AllocPlan{plan < 3 ? plan : -1, 0, false};
+  zelt::alloc_fail_hook() = fail_planned_alloc;
   const auto start = std::chrono::steady_clock::now();
   c.result = c.e->call(c.args.data());
+  zelt::alloc_fail_hook() = nullptr;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   note_time(c.e->name, ms);
   if (ms > call_limit_ms()) {
@@ -683,6 +705,10 @@ int run_one(std::initializer_list<std::string_view> family, const std::uint8_t* 
     fail(c, "too slow for a bitmap of at most 64 x 64 pixels");
   }
   if (!host.canaries_intact()) fail(c, "wrote next to a pixel block or array");
+  if (g_alloc.failed) {
+    for (const Bitmap& b : c.bitmaps)
+      if (!b.unchanged()) fail(c, "changed a pixel although an allocation failed");
+  }
   check_call(c, *rule);
   return 0;
 }

@@ -18,3 +18,6 @@ cmake --build --preset win32
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot -i >/dev/null 2>&1 || true
 ctest --preset win32
+
+echo "== fuzz (short run)"
+bash scripts/fuzz.sh
