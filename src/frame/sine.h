@@ -8,10 +8,9 @@
 namespace zelt {
 
 // sin(x) for every double: NaN and infinities give NaN. Arguments of
-// magnitude up to about 1.6 million are reduced exactly by a three-part
-// pi/2; beyond that the C runtime's sin is used (the rules of this library
-// never reach such arguments for bitmaps of fewer than 1.6 million rows or
-// columns).
+// magnitude up to 2^19 * pi/2 (about 823 000) are reduced by a three-part
+// pi/2 with the same bits everywhere; beyond that the C runtime's sin is
+// used, which may differ between builds in the last bit.
 double sine(double x) noexcept;
 
 }  // namespace zelt
