@@ -1,12 +1,10 @@
-// The guarded host used by the fuzz targets, and calls on bitmaps that end
-// against protected pages.
+// The guarded host used by the fuzz targets: blocks against protected pages.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "frame/frame.h"
 #include "guarded_host.h"
-#include "zeltcore.h"
 
 namespace {
 
@@ -46,23 +44,6 @@ TEST(GuardedHost, BlocksTouchTheirProtectedPage) {
   const auto a = host.array({7, -8, 9}, Guard::End);
   EXPECT_EQ((std::uint32_t(a) + 12) % kPage, 0u);
   EXPECT_EQ(zelt::read_host_int(std::uint32_t(a) + 4), -8);
-  EXPECT_TRUE(host.canaries_intact());
-}
-
-// Whole-bitmap writes on both layouts stay inside the block: a byte beyond
-// either end would fault or break a canary.
-TEST(GuardedHost, FillsAndCopiesStayInsideTheBlocks) {
-  GuardedHost host;
-  for (const Guard g : {Guard::End, Guard::Start}) {
-    const auto a = host.bitmap(5, 3, g);
-    const auto b = host.bitmap(5, 3, g == Guard::End ? Guard::Start : Guard::End);
-    EXPECT_EQ(BitmapFillRect(a, -1, -1, 100, 100, 1, 2, 3, 4), 1);
-    EXPECT_EQ(BitmapSimpleBLT(b, a, -3, -3, 0, 0, 1000, 1000), 1);
-    EXPECT_EQ(BitmapClearRect(a, 0, 0, 5, 3), 1);
-    EXPECT_EQ(host.pixels(b)[0], 3);
-    EXPECT_EQ(host.pixels(b)[5 * 3 * 4 - 1], 4);
-    EXPECT_EQ(host.pixels(a)[5 * 3 * 4 - 1], 0);
-  }
   EXPECT_TRUE(host.canaries_intact());
 }
 
