@@ -332,7 +332,7 @@ void tilemap_arrays(GuardedHost& host, Call& c, FuzzedDataProvider& fdp) {
     switch (fdp.ConsumeIntegralInRange<int>(0, 5)) {
       case 0: t = 383; break;
       case 1: t = edge_value(fdp, 0, 0); break;
-      case 2: t = 384 + edge_value(fdp, 0, 0); break;
+      case 2: t = static_cast<std::int32_t>(384u + static_cast<std::uint32_t>(edge_value(fdp, 0, 0))); break;
       default: t = 384 + fdp.ConsumeIntegralInRange<std::int32_t>(0, 17); break;
     }
   }
@@ -340,6 +340,23 @@ void tilemap_arrays(GuardedHost& host, Call& c, FuzzedDataProvider& fdp) {
   c.args[0] = host.array(ids, fdp.ConsumeBool() ? Guard::End : Guard::Start);
   c.args[1] = host.array(keys, fdp.ConsumeBool() ? Guard::End : Guard::Start);
   c.args[2] = host.array({edge_value(fdp, 0, 0), edge_value(fdp, 0, 0), layers}, Guard::End);
+}
+
+// ---- allocation failure ----------------------------------------------------
+
+// The input may make the n-th temporary allocation of the call fail; a call
+// whose allocation failed is refused and must change no byte.
+struct AllocPlan {
+  int fail_at = -1;  // index of the allocation to fail, -1 for none
+  int seen = 0;
+  bool failed = false;
+};
+AllocPlan g_alloc;
+
+bool fail_planned_alloc(std::size_t) noexcept {
+  const bool fail = g_alloc.seen++ == g_alloc.fail_at;
+  g_alloc.failed = g_alloc.failed || fail;
+  return fail;
 }
 
 // ---- checks -----------------------------------------------------------------
@@ -436,9 +453,12 @@ void check_circle(const Call& c) {
     fail(c, "changed a pixel outside the circle's box");
 }
 
+// A length of 0 or less cannot index the table, and a very long one may not
+// be allocated: either may be refused. Any other call on pixels is carried
+// out (unless the fuzzer made its allocation fail).
 void check_ripple_circle(const Call& c) {
   const Bitmap* b = c.bm(0);
-  expect_result(c, b->pixels);
+  if (!b->pixels || (c.arg(4) > 0 && c.arg(4) <= 65536 && !g_alloc.failed)) expect_result(c, b->pixels);
   const std::int64_t r = c.arg(6);
   if (r < 0 ? !b->unchanged() : !only_inside(*b, c.arg(1) - r, c.arg(1) + r + 1, c.arg(2) - r, c.arg(2) + r + 1))
     fail(c, "changed a pixel outside the disc's box");
@@ -578,23 +598,6 @@ void check_call(const Call& c, const Rule& rule) {
     }
   }
   rule.check(c);
-}
-
-// ---- allocation failure ----------------------------------------------------
-
-// The input may make the n-th temporary allocation of the call fail; a call
-// whose allocation failed is refused and must change no byte.
-struct AllocPlan {
-  int fail_at = -1;  // index of the allocation to fail, -1 for none
-  int seen = 0;
-  bool failed = false;
-};
-AllocPlan g_alloc;
-
-bool fail_planned_alloc(std::size_t) noexcept {
-  const bool fail = g_alloc.seen++ == g_alloc.fail_at;
-  g_alloc.failed = g_alloc.failed || fail;
-  return fail;
 }
 
 // ---- the time bound ---------------------------------------------------------
