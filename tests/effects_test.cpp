@@ -411,7 +411,7 @@ TEST(Effects, TransitionRefusesASmallerMapOrMissingPixels) {
   EXPECT_EQ(host.pixels(target), before);
   EXPECT_EQ(BitmapTransitionIN(host.bitmap(0, 0), host.bitmap(0, 0), 0, 0, 0), 1);
   for (const std::int32_t v : {INT32_MIN, -1, 0, 1, INT32_MAX})
-    EXPECT_EQ(BitmapTransitionIN(target, host.bitmap(3, 2, Px{0, 0, 255, 0}), v, -v, v), 1);
+    EXPECT_EQ(BitmapTransitionIN(target, host.bitmap(3, 2, Px{0, 0, 255, 0}), v, ~v, v), 1);
 }
 
 }  // namespace
