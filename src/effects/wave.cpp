@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "effects/effects.h"
+#include "frame/sine.h"
 
 namespace zelt {
 
@@ -9,7 +10,7 @@ std::int64_t wave_offset(std::int32_t index, std::int32_t period, std::int32_t a
   // Period 0 leaves i / P without a finite value: unshifted.
   if (period == 0) return 0;
   const float phase = static_cast<float>(index) / static_cast<float>(period);
-  const float s = static_cast<float>(std::sin(static_cast<double>(phase)));
+  const float s = static_cast<float>(sine(static_cast<double>(phase)));
   const float product = s * static_cast<float>(amplitude);
   // |s| ≤ 1, but single(INT_MAX) is 2^31, so s × A can reach ±2^31.
   if (!(product >= -2147483648.0f && product < 2147483648.0f)) return 0;
