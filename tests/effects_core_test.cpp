@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "effects/effects.h"
+#include "test_host.h"
 
 // Printing and comparing strips, found by argument-dependent lookup.
 namespace zelt {
@@ -196,6 +197,35 @@ TEST(EffectsCore, TransitionAlphaScalesWithinTheRamp) {
   for (const Case& c : cases)
     EXPECT_EQ(zelt::transition_alpha(c.a, c.t, c.ramp), c.expected)
         << "a " << int{c.a} << " t " << c.t << " ramp " << c.ramp;
+}
+
+TEST(EffectsCore, TransitionTableWalkEqualsThePixelRule) {
+  // 256 × 256 random pixels take the table path.
+  zelt_test::HostArena host;
+  const auto target = host.bitmap(256, 256);
+  const auto map = host.bitmap(256, 256);
+  host.randomize(map, 7);
+  struct Params {
+    std::int32_t level, span, ramp;
+  } params[] = {{100, 255, 55}, {200, 455, 255}, {1, 256, 1}, {-8421503, INT32_MAX, -1},
+                {1000000000, 2000000000, 2000000000}, {INT32_MAX, INT32_MIN, INT32_MAX},
+                {77, 0, 300}, {0, 0, 0}};
+  for (const Params& p : params) {
+    host.randomize(target, 9);
+    const auto before = host.pixels(target);
+    const auto grey = host.pixels(map);
+    const auto t = zelt::resolve_bitmap(target), m = zelt::resolve_bitmap(map);
+    ASSERT_TRUE(t && m);
+    zelt::transition_in(*t, *m, p.level, p.span, p.ramp);
+    const auto after = host.pixels(target);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      zelt_test::Px expected = before[i];
+      expected.a = zelt::transition_alpha(
+          before[i].a, zelt::transition_threshold(grey[i].r, p.level, p.span, p.ramp), p.ramp);
+      ASSERT_EQ(after[i], expected) << "level " << p.level << " span " << p.span << " ramp "
+                                    << p.ramp << " pixel " << i;
+    }
+  }
 }
 
 }  // namespace

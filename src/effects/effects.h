@@ -98,7 +98,9 @@ constexpr std::uint8_t transition_alpha(std::uint8_t a, std::int32_t t, std::int
 
 // Scales the alpha of every target pixel by the rule above, the map pixel
 // at the same (x, y) giving g (its byte 2). The map is at least as wide and
-// as high as the target. Rows from the top, each left to right.
+// as high as the target. Rows from the top, each left to right. Larger
+// bitmaps look the new alpha up in a table of all (g, a) pairs built first;
+// it holds the same values.
 void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t level,
                    std::int32_t span, std::int32_t ramp) noexcept;
 
