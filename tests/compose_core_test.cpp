@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "compose/compose.h"
@@ -223,17 +222,17 @@ TEST(ComposeCore, ModePropertiesOnRandomPixels) {
     return x >= rect.dx && x < rect.dx + rect.w && y >= rect.dy && y < rect.dy + rect.h;
   };
   struct Call {
-    std::string name;
     bool transfer;
     std::int32_t mode;
   };
   std::vector<Call> calls;
-  for (std::int32_t m = 0; m <= 3; ++m) calls.push_back({"transfer " + std::to_string(m), true, m});
-  for (std::int32_t m = 0; m <= 12; ++m) calls.push_back({"blend " + std::to_string(m), false, m});
+  for (std::int32_t m = 0; m <= 3; ++m) calls.push_back({true, m});
+  for (std::int32_t m = 0; m <= 12; ++m) calls.push_back({false, m});
 
   for (const std::int32_t opacity : {1, 3, 100, 255}) {
     for (const Call& call : calls) {
-      SCOPED_TRACE(call.name + " at opacity " + std::to_string(opacity));
+      SCOPED_TRACE(testing::Message() << (call.transfer ? "transfer " : "blend ") << call.mode
+                                      << " at opacity " << opacity);
       HostArena host(1 << 16);
       const auto dst_id = host.bitmap(9, 7), src_id = host.bitmap(9, 7);
       host.randomize(dst_id, 7);
