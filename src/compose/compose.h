@@ -158,10 +158,10 @@ DissolveRandom runtime_random() noexcept;
 
 // Composites an already clipped rectangle with one blend mode, pair by pair
 // in walk order. Modes 0..11 clamp `opacity` into 1..255 and change nothing
-// at 0 (the exports refuse it before); dissolve takes it as passed: it seeds the
-// generator once from the clock, also for an empty rectangle, then draws one
-// r per pair and copies all four source bytes where r mod 258 ≤ opacity. A
-// mode number outside 0..12 leaves every pixel unchanged and draws nothing.
+// at 0 (the exports refuse it before). Dissolve takes it as passed: it seeds
+// the generator once from the clock, also for an empty rectangle, then draws
+// one r per pair and copies all four source bytes where r mod 258 ≤ opacity.
+// A mode number outside 0..12 leaves every pixel unchanged and draws nothing.
 // The per-mode rules are written above each rule in blend.cpp.
 void blend_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
                std::int32_t mode, std::int32_t opacity, const DissolveRandom& random) noexcept;
