@@ -613,6 +613,7 @@ double call_limit_ms() {
 struct Slowest {
   std::string_view name;
   double ms = 0;
+  std::uint64_t calls = 0;
 };
 
 std::vector<Slowest>& slowest() {
@@ -622,8 +623,9 @@ std::vector<Slowest>& slowest() {
 
 void report_slowest() {
   for (const Slowest& s : slowest())
-    std::fprintf(stderr, "zelt-fuzz: slowest %.*s call: %.3f ms\n", static_cast<int>(s.name.size()),
-                 s.name.data(), s.ms);
+    std::fprintf(stderr, "zelt-fuzz: %.*s: %llu calls, slowest %.3f ms\n",
+                 static_cast<int>(s.name.size()), s.name.data(),
+                 static_cast<unsigned long long>(s.calls), s.ms);
 }
 
 void note_time(std::string_view name, double ms) {
@@ -636,9 +638,10 @@ void note_time(std::string_view name, double ms) {
   for (Slowest& s : slowest())
     if (s.name == name) {
       s.ms = std::max(s.ms, ms);
+      ++s.calls;
       return;
     }
-  slowest().push_back({name, ms});
+  slowest().push_back({name, ms, 1});
 }
 
 }  // namespace

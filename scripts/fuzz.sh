@@ -15,7 +15,8 @@
 # can be replayed with build/fuzz/bin/fuzz_<family> <file> (set
 # ZELT_FUZZ_VERBOSE=1 to print the decoded call). Add it to
 # fuzz/corpus/<family>/ once fixed, so the short run keeps checking it.
-# ZELT_FUZZ_STATS=1 prints the slowest call per export at the end of a run.
+# ZELT_FUZZ_STATS=1 prints the number of calls and the slowest call of each
+# export at the end of a run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
