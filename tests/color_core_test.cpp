@@ -73,7 +73,8 @@ TEST(ColorCore, PerByteMapsMatchTheRuleForEveryByte) {
       zelt::color_tint(tinted.view, level, t[0], t[1], t[2]);
       zelt::color_colorize(colorized.view, level, t[0], t[1], t[2]);
       for (int i = 0; i < 1024; i += 4) {
-        const std::uint8_t g = zelt::mean_grey(&colorized.old[i]);
+        const std::uint8_t g = static_cast<std::uint8_t>(
+            (colorized.old[i] + colorized.old[i + 1] + colorized.old[i + 2]) / 3);
         for (int c = 0; c < 3; ++c) {
           ASSERT_EQ(tinted.now()[i + c], zelt::mix_byte(f.p[c], f.q, tinted.old[i + c]))
               << "tint " << level << " byte " << i + c;
@@ -130,7 +131,10 @@ TEST(ColorCore, EmptyOrNegativeSizesVisitNothing) {
   for (const auto& [w, h] : sizes) {
     const BitmapView v{w, h, block.data() + 32, block.data() + 32};
     int visits = 0;
-    zelt::walk_pixels(v, [&visits](std::uint8_t*) { ++visits; });
+    zelt::walk_pixels(v, [&visits](std::uint32_t word) {
+      ++visits;
+      return word;
+    });
     EXPECT_EQ(visits, 0) << w << " x " << h;
     zelt::color_invert(v);
     zelt::color_brightness(v, 0);

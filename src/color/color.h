@@ -12,7 +12,10 @@
 // order written, so the results are the same bytes on every build.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "frame/frame.h"
 #include "frame/numeric.h"
@@ -30,15 +33,44 @@ inline constexpr bool kUseByteMaps = false;
 inline constexpr bool kUseByteMaps = true;
 #endif
 
+// A pixel as one 32-bit word: byte k of memory is bits 8k..8k+7 (both
+// targets are little-endian). Rules take and return whole words, so a walk
+// loads and stores each pixel in one piece and the compiler can process
+// several pixels per step; alpha is carried over by the rule.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr std::uint8_t byte_at(std::uint32_t w, int k) noexcept {
+  return static_cast<std::uint8_t>(w >> (8 * k));
+}
+
+// The word of bytes b0, b1, b2, b3.
+constexpr std::uint32_t pixel_word(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
+                                   std::uint8_t b3) noexcept {
+  return std::uint32_t{b0} | std::uint32_t{b1} << 8 | std::uint32_t{b2} << 16 |
+         std::uint32_t{b3} << 24;
+}
+
+// w with bytes 0, 1, 2 replaced and byte 3 (alpha) kept.
+constexpr std::uint32_t with_colour(std::uint32_t w, std::uint8_t b0, std::uint8_t b1,
+                                    std::uint8_t b2) noexcept {
+  return pixel_word(b0, b1, b2, byte_at(w, 3));
+}
+
 // Visits H rows of W pixels forward from the base, 4 bytes per pixel, and
-// calls rule(pixel) for each. Rows are packed, so this is every pixel once.
+// replaces each pixel word w by rule(w). Rows are packed, so this is every
+// pixel once, bottom row first.
 template <class Rule>
 inline void walk_pixels(const BitmapView& view, Rule&& rule) noexcept {
   if (view.width <= 0 || view.height <= 0) return;
   std::uint8_t* p = view.base;
   for (std::int32_t j = 0; j < view.height; ++j) {
     std::uint8_t* const end = p + std::ptrdiff_t{view.width} * 4;
-    for (; p != end; p += 4) rule(p);
+    for (; p != end; p += 4) {
+      std::uint32_t w;
+      std::memcpy(&w, p, 4);
+      w = rule(w);
+      std::memcpy(p, &w, 4);
+    }
   }
 }
 
@@ -111,12 +143,11 @@ inline float saturation_scale(std::int32_t level) noexcept {
 // g = ((b0 × 0.299) + (b1 × 0.587)) + (b2 × 0.114), single, in that order
 // (0.299 weighs byte 0, blue); then for each colour byte
 // b' = clamp(truncate(((b − g) × s) + g)), single. Alpha is kept.
-inline void saturation_pixel(std::uint8_t* p, float s) noexcept {
-  const float c0 = p[0], c1 = p[1], c2 = p[2];
+inline std::uint32_t saturation_pixel(std::uint32_t w, float s) noexcept {
+  const float c0 = byte_at(w, 0), c1 = byte_at(w, 1), c2 = byte_at(w, 2);
   const float g = (c0 * 0.299f + c1 * 0.587f) + c2 * 0.114f;
-  p[0] = truncate_clamp255((c0 - g) * s + g);
-  p[1] = truncate_clamp255((c1 - g) * s + g);
-  p[2] = truncate_clamp255((c2 - g) * s + g);
+  return with_colour(w, truncate_clamp255((c0 - g) * s + g), truncate_clamp255((c1 - g) * s + g),
+                     truncate_clamp255((c2 - g) * s + g));
 }
 
 // ---- tint and colourise (single; bytes 0..2) -------------------------------
@@ -143,9 +174,9 @@ inline std::uint8_t mix_byte(float p, float q, std::uint8_t c) noexcept {
   return low8(truncate_i32((p + q * static_cast<float>(c)) / 100.0f));
 }
 
-// The colourise grey: (b0 + b1 + b2) / 3, truncating.
-inline std::uint8_t mean_grey(const std::uint8_t* p) noexcept {
-  return static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
+// The colourise and grey-scale grey: (b0 + b1 + b2) / 3, truncating.
+inline std::uint8_t mean_grey(std::uint32_t w) noexcept {
+  return static_cast<std::uint8_t>((byte_at(w, 0) + byte_at(w, 1) + byte_at(w, 2)) / 3);
 }
 
 // ---- fixed tone maps (bytes 0..2; alpha never written) ---------------------
@@ -163,39 +194,47 @@ inline std::uint8_t six_bit_byte(std::uint8_t b) noexcept {
 }
 
 // (77 × b0 + 150 × b1 + 29 × b2) >> 8, integer; 77 weighs byte 0 (blue).
-inline std::uint8_t monochrome_grey(const std::uint8_t* p) noexcept {
-  return static_cast<std::uint8_t>((77 * p[0] + 150 * p[1] + 29 * p[2]) >> 8);
+inline std::uint8_t monochrome_grey(std::uint32_t w) noexcept {
+  return static_cast<std::uint8_t>((77 * byte_at(w, 0) + 150 * byte_at(w, 1) + 29 * byte_at(w, 2)) >>
+                                   8);
 }
 
 // A row of a fixed colour matrix: s = (b0 × w0 + b1 × w1) + b2 × w2 in the
-// matrix's format, limited to 255 from above, then truncated. The sum is
-// never negative (the weights are positive), so the conversion is in range.
+// matrix's format, truncated, and limited to 255 from above. The sum is
+// never negative (the weights are positive) and below 2^31, so the
+// conversion is in range, and limiting after truncating gives the same byte
+// as limiting s itself (s >= 255 exactly when its truncation is).
 template <class Real>
-inline std::uint8_t matrix_row(const std::uint8_t* p, Real w0, Real w1, Real w2) noexcept {
-  Real s = (static_cast<Real>(p[0]) * w0 + static_cast<Real>(p[1]) * w1) +
-           static_cast<Real>(p[2]) * w2;
-  s = s < Real(255) ? s : Real(255);
-  return static_cast<std::uint8_t>(static_cast<std::int32_t>(s));
+inline std::uint8_t matrix_row(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, Real w0,
+                               Real w1, Real w2) noexcept {
+  const Real s =
+      (static_cast<Real>(b0) * w0 + static_cast<Real>(b1) * w1) + static_cast<Real>(b2) * w2;
+  const std::int32_t t = static_cast<std::int32_t>(s);
+  return static_cast<std::uint8_t>(t < 255 ? t : 255);
 }
 
 // Sepia, single. The rows run in place and in order: row 2 reads the new
 // byte 0, row 3 the new bytes 0 and 1.
 //   byte 0: 0.583 0.959 0.379    byte 1: 0.539 0.879 0.358
 //   byte 2: 0.362 0.524 0.321
-inline void sepia_pixel(std::uint8_t* p) noexcept {
-  p[0] = matrix_row(p, 0.583f, 0.959f, 0.379f);
-  p[1] = matrix_row(p, 0.539f, 0.879f, 0.358f);
-  p[2] = matrix_row(p, 0.362f, 0.524f, 0.321f);
+inline std::uint32_t sepia_pixel(std::uint32_t w) noexcept {
+  std::uint8_t b0 = byte_at(w, 0), b1 = byte_at(w, 1), b2 = byte_at(w, 2);
+  b0 = matrix_row(b0, b1, b2, 0.583f, 0.959f, 0.379f);
+  b1 = matrix_row(b0, b1, b2, 0.539f, 0.879f, 0.358f);
+  b2 = matrix_row(b0, b1, b2, 0.362f, 0.524f, 0.321f);
+  return with_colour(w, b0, b1, b2);
 }
 
 // The second fixed matrix, double, chained in place like sepia. Only row 1
 // can reach the limit; rows 2 and 3 stay below 224 and 206.
 //   byte 0: 0.483 0.359 0.279    byte 1: 0.339 0.379 0.158
 //   byte 2: 0.362 0.224 0.221
-inline void carmim_pixel(std::uint8_t* p) noexcept {
-  p[0] = matrix_row(p, 0.483, 0.359, 0.279);
-  p[1] = matrix_row(p, 0.339, 0.379, 0.158);
-  p[2] = matrix_row(p, 0.362, 0.224, 0.221);
+inline std::uint32_t carmim_pixel(std::uint32_t w) noexcept {
+  std::uint8_t b0 = byte_at(w, 0), b1 = byte_at(w, 1), b2 = byte_at(w, 2);
+  b0 = matrix_row(b0, b1, b2, 0.483, 0.359, 0.279);
+  b1 = matrix_row(b0, b1, b2, 0.339, 0.379, 0.158);
+  b2 = matrix_row(b0, b1, b2, 0.362, 0.224, 0.221);
+  return with_colour(w, b0, b1, b2);
 }
 
 // The caller's matrix, row by row: m[0..2] make byte 0, m[3..5] byte 1,
@@ -207,18 +246,21 @@ struct BustMatrix {
 // s = w0 × b0 + w1 × b1 + w2 × b2, wrapping signed 32-bit; 255 when
 // s >= 255 (signed), otherwise the low 8 bits of s: there is no lower
 // limit, so −1 stores 255 and −10 stores 246.
-inline std::uint8_t bust_row(const std::uint8_t* p, const std::int32_t* w) noexcept {
+inline std::uint8_t bust_row(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
+                             const std::int32_t* w) noexcept {
   const std::int32_t s =
-      wrap_add(wrap_add(wrap_mul(w[0], p[0]), wrap_mul(w[1], p[1])), wrap_mul(w[2], p[2]));
+      wrap_add(wrap_add(wrap_mul(w[0], b0), wrap_mul(w[1], b1)), wrap_mul(w[2], b2));
   return s >= 255 ? std::uint8_t{255} : low8(s);
 }
 
 // Rows chained in place: row 2 reads the new byte 0, row 3 the new bytes 0
 // and 1, so (0 0 1, 0 1 0, 1 0 0) copies byte 2 into byte 0 and back.
-inline void bust_pixel(std::uint8_t* p, const BustMatrix& m) noexcept {
-  p[0] = bust_row(p, m.m + 0);
-  p[1] = bust_row(p, m.m + 3);
-  p[2] = bust_row(p, m.m + 6);
+inline std::uint32_t bust_pixel(std::uint32_t w, const BustMatrix& m) noexcept {
+  std::uint8_t b0 = byte_at(w, 0), b1 = byte_at(w, 1), b2 = byte_at(w, 2);
+  b0 = bust_row(b0, b1, b2, m.m + 0);
+  b1 = bust_row(b0, b1, b2, m.m + 3);
+  b2 = bust_row(b0, b1, b2, m.m + 6);
+  return with_colour(w, b0, b1, b2);
 }
 
 // ---- whole-bitmap maps -------------------------------------------------------
