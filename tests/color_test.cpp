@@ -200,6 +200,42 @@ TEST(Color, SixBitMapSpreadsTheTopBits) {
   }
 }
 
+// For levels 0 to 100 and targets 0 to 255 the single-precision steps of
+// tint and colourise give exactly the integer quotient
+// (level × target + (100 − level) × c) / 100, c being the colour byte for
+// tint and the mean grey for colourise.
+TEST(Color, TintAndColorizeAreTheIntegerMixInTheirRange) {
+  HostArena host;
+  const auto tinted = host.bitmap(16, 16), colorized = host.bitmap(16, 16);
+  std::vector<Px> before;
+  for (int i = 0; i < 256; ++i)
+    before.push_back(Px{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                        static_cast<std::uint8_t>(i * 77 + 13), static_cast<std::uint8_t>(i)});
+  const int targets[][3] = {{0, 0, 0}, {255, 255, 255}, {17, 128, 254}, {201, 3, 99}};
+  for (int level = 0; level <= 100; ++level) {
+    for (const auto& t : targets) {
+      for (int i = 0; i < 256; ++i) {
+        host.set(tinted, i % 16, i / 16, before[static_cast<std::size_t>(i)]);
+        host.set(colorized, i % 16, i / 16, before[static_cast<std::size_t>(i)]);
+      }
+      BitmapTint(tinted, level, t[0], t[1], t[2]);
+      BitmapColorize(colorized, level, t[0], t[1], t[2]);
+      for (int i = 0; i < 256; ++i) {
+        const Px& o = before[static_cast<std::size_t>(i)];
+        const int c[3] = {o.b, o.g, o.r};
+        const int g = (o.b + o.g + o.r) / 3;
+        const auto mix = [&](int k, int v) {
+          return static_cast<std::uint8_t>((level * t[k] + (100 - level) * v) / 100);
+        };
+        ASSERT_EQ(host.get(tinted, i % 16, i / 16), (Px{mix(0, c[0]), mix(1, c[1]), mix(2, c[2]), o.a}))
+            << "tint " << level << " pixel " << i;
+        ASSERT_EQ(host.get(colorized, i % 16, i / 16), (Px{mix(0, g), mix(1, g), mix(2, g), o.a}))
+            << "colorize " << level << " pixel " << i;
+      }
+    }
+  }
+}
+
 // Every export once, with arguments from the meaningful range and from the
 // extremes. keeps_alpha is false only for brightness.
 struct Export {
