@@ -305,6 +305,23 @@ TEST(Color, EveryPixelOnceAndNothingOutside) {
   }
 }
 
+// Every export of the list above on random pixels, folded into one FNV-1a
+// digest. The constant is what the native build gives; the Win32 DLL, the
+// scalar build and the sanitizer build must give the same bytes (x87 or
+// contracted arithmetic, or a table that differs from its rule, shows here).
+TEST(Color, SameBytesOnEveryBuild) {
+  std::uint64_t digest = 14695981039346656037ull;
+  std::uint32_t seed = 7;
+  for (const Export& e : kExports) {
+    HostArena host;
+    const auto id = host.bitmap(61, 17);
+    host.randomize(id, seed++);
+    e.call(id);
+    for (const std::uint8_t b : host.bytes(id)) digest = (digest ^ b) * 1099511628211ull;
+  }
+  EXPECT_EQ(digest, 0x167638e120a81ccaull) << std::hex << digest;
+}
+
 // A bitmap without pixels or without area is left alone and the result is
 // still 0.
 TEST(Color, EmptyAndPixellessBitmapsGiveZero) {
