@@ -102,7 +102,8 @@ const Case kCases[] = {
     // Colourise: mix the target with the mean grey; alpha kept.
     {"colorize 50 toward red", [](std::int32_t id) { return BitmapColorize(id, 50, 0, 0, 255); },
      {255, 128, 1, 200}, {64, 64, 191, 200}},
-    {"colorize 0 is the mean grey", [](std::int32_t id) { return BitmapColorize(id, 0, 0, 0, 255); },
+    {"colorize 0 is the mean grey",
+     [](std::int32_t id) { return BitmapColorize(id, 0, 0, 0, 255); },
      {255, 128, 1, 200}, {128, 128, 128, 200}},
     {"colorize 100 stores targets' low 8 bits",
      [](std::int32_t id) { return BitmapColorize(id, 100, 300, -1, 0); }, {255, 128, 1, 200},
@@ -170,7 +171,9 @@ const Case kCases[] = {
     // (128 + 128 + 1) wraps to INT_MIN → 0. Row 3 reads the new bytes 128, 0:
     // −128 + INT_MIN wraps to 2147483520, at least 255 → 255.
     {"bust wraps in 32 bits",
-     [](std::int32_t id) { return BitmapRGBABust(id, kMax, kMax, kMax, kMin, kMin, kMin, -1, kMax, kMin); },
+     [](std::int32_t id) {
+       return BitmapRGBABust(id, kMax, kMax, kMax, kMin, kMin, kMin, -1, kMax, kMin);
+     },
      {255, 128, 1, 200}, {128, 0, 255, 200}},
 };
 
@@ -227,7 +230,8 @@ TEST(Color, TintAndColorizeAreTheIntegerMixInTheirRange) {
         const auto mix = [&](int k, int v) {
           return static_cast<std::uint8_t>((level * t[k] + (100 - level) * v) / 100);
         };
-        ASSERT_EQ(host.get(tinted, i % 16, i / 16), (Px{mix(0, c[0]), mix(1, c[1]), mix(2, c[2]), o.a}))
+        ASSERT_EQ(host.get(tinted, i % 16, i / 16),
+                  (Px{mix(0, c[0]), mix(1, c[1]), mix(2, c[2]), o.a}))
             << "tint " << level << " pixel " << i;
         ASSERT_EQ(host.get(colorized, i % 16, i / 16), (Px{mix(0, g), mix(1, g), mix(2, g), o.a}))
             << "colorize " << level << " pixel " << i;
@@ -260,8 +264,10 @@ const Export kExports[] = {
     {"tint extremes", [](std::int32_t id) { return BitmapTint(id, kMax, kMin, kMax, -1); }, true},
     {"tint INT_MIN", [](std::int32_t id) { return BitmapTint(id, kMin, kMin, kMin, kMin); }, true},
     {"colorize 60", [](std::int32_t id) { return BitmapColorize(id, 60, 250, 20, 90); }, true},
-    {"colorize extremes", [](std::int32_t id) { return BitmapColorize(id, kMin, kMax, kMin, 1); }, true},
-    {"colorize INT_MAX", [](std::int32_t id) { return BitmapColorize(id, kMax, kMax, kMax, kMax); }, true},
+    {"colorize extremes",
+     [](std::int32_t id) { return BitmapColorize(id, kMin, kMax, kMin, 1); }, true},
+    {"colorize INT_MAX",
+     [](std::int32_t id) { return BitmapColorize(id, kMax, kMax, kMax, kMax); }, true},
     {"grayscale", [](std::int32_t id) { return BitmapToGrayscale(id); }, true},
     {"monochrome", [](std::int32_t id) { return Monochrome(id); }, true},
     {"invert", [](std::int32_t id) { return BitmapRGBAInvert(id); }, true},
@@ -269,7 +275,9 @@ const Export kExports[] = {
     {"carmim", [](std::int32_t id) { return BitmapRGBACarmim(id); }, true},
     {"bust", [](std::int32_t id) { return BitmapRGBABust(id, 1, 2, 0, 0, 1, 1, 3, 0, 0); }, true},
     {"bust extremes",
-     [](std::int32_t id) { return BitmapRGBABust(id, kMin, kMax, -1, kMax, kMin, 7, -7, kMin, kMax); },
+     [](std::int32_t id) {
+       return BitmapRGBABust(id, kMin, kMax, -1, kMax, kMin, 7, -7, kMin, kMax);
+     },
      true},
     {"6-bit", [](std::int32_t id) { return BitmapColor6Bit(id); }, true},
 };

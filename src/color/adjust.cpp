@@ -65,8 +65,8 @@ void color_tint(const BitmapView& view, std::int32_t level, std::int32_t t0, std
   }
 }
 
-void color_colorize(const BitmapView& view, std::int32_t level, std::int32_t t0,
-                    std::int32_t t1, std::int32_t t2) noexcept {
+void color_colorize(const BitmapView& view, std::int32_t level, std::int32_t t0, std::int32_t t1,
+                    std::int32_t t2) noexcept {
   const MixFactors f = mix_factors(level, t0, t1, t2);
   if constexpr (kUseByteMaps) {
     ByteMap m[3];

@@ -195,8 +195,8 @@ inline std::uint8_t six_bit_byte(std::uint8_t b) noexcept {
 
 // (77 × b0 + 150 × b1 + 29 × b2) >> 8, integer; 77 weighs byte 0 (blue).
 inline std::uint8_t monochrome_grey(std::uint32_t w) noexcept {
-  return static_cast<std::uint8_t>((77 * byte_at(w, 0) + 150 * byte_at(w, 1) + 29 * byte_at(w, 2)) >>
-                                   8);
+  return static_cast<std::uint8_t>(
+      (77 * byte_at(w, 0) + 150 * byte_at(w, 1) + 29 * byte_at(w, 2)) >> 8);
 }
 
 // A row of a fixed colour matrix: s = (b0 × w0 + b1 × w1) + b2 × w2 in the
@@ -205,8 +205,8 @@ inline std::uint8_t monochrome_grey(std::uint32_t w) noexcept {
 // conversion is in range, and limiting after truncating gives the same byte
 // as limiting s itself (s >= 255 exactly when its truncation is).
 template <class Real>
-inline std::uint8_t matrix_row(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, Real w0,
-                               Real w1, Real w2) noexcept {
+inline std::uint8_t matrix_row(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, Real w0, Real w1,
+                               Real w2) noexcept {
   const Real s =
       (static_cast<Real>(b0) * w0 + static_cast<Real>(b1) * w1) + static_cast<Real>(b2) * w2;
   const std::int32_t t = static_cast<std::int32_t>(s);
@@ -271,8 +271,8 @@ void color_saturation(const BitmapView& view, std::int32_t level) noexcept;
 // t0, t1, t2 are the targets for bytes 0, 1, 2 (blue, green, red).
 void color_tint(const BitmapView& view, std::int32_t level, std::int32_t t0, std::int32_t t1,
                 std::int32_t t2) noexcept;
-void color_colorize(const BitmapView& view, std::int32_t level, std::int32_t t0,
-                    std::int32_t t1, std::int32_t t2) noexcept;
+void color_colorize(const BitmapView& view, std::int32_t level, std::int32_t t0, std::int32_t t1,
+                    std::int32_t t2) noexcept;
 
 void color_grayscale(const BitmapView& view) noexcept;
 void color_monochrome(const BitmapView& view) noexcept;
