@@ -40,7 +40,7 @@ std::vector<Scene> color_scenes() {
       {"invert", "BitmapRGBAInvert", {photo()}, "Colour bytes inverted, alpha kept"},
       {"invert-sprite", "BitmapRGBAInvert", {image("sprite", kW, kH)},
        "Inverted sprite: the transparent field keeps its alpha"},
-      {"sepia", "BitmapRGBASepia", {photo()}, "The sepia matrix, rows applied in place"},
+      {"sepia", "BitmapRGBASepia", {photo()}, "Sepia, rows applied in place: the weights sum to up to 1.9, so light areas reach white"},
       {"sepia-gradient", "BitmapRGBASepia", {gradient()}, "Sepia over every hue"},
       {"carmim", "BitmapRGBACarmim", {photo()}, "The carmine matrix: a dim, warm cast"},
       {"carmim-gradient", "BitmapRGBACarmim", {gradient()}, "Carmine over every hue"},
