@@ -12,7 +12,7 @@ for preset in native scalar asan; do
 done
 
 echo "== win32 (under wine)"
-export WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all
+export WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
 trap 'wineserver -k 2>/dev/null || true' EXIT

@@ -1,0 +1,21 @@
+// The effects gallery, and moving images in and out of host bitmaps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "samples.h"
+#include "test_host.h"
+
+namespace zeltfx {
+
+// A host bitmap holding the image; returns its id.
+std::int32_t load_bitmap(zelt_test::HostArena& host, const Image& image);
+// The bitmap's pixels as an image.
+Image store_bitmap(const zelt_test::HostArena& host, std::int32_t id);
+
+// Renders every scene of every built export into DIR (PNG files and
+// index.html). Returns the process exit code.
+int render_gallery(const std::string& dir);
+
+}  // namespace zeltfx

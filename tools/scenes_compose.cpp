@@ -1,0 +1,7 @@
+#include "scenes.h"
+
+namespace zeltfx {
+
+std::vector<Scene> compose_scenes() { return {}; }
+
+}  // namespace zeltfx
