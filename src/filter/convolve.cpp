@@ -42,6 +42,8 @@ namespace {
 // product once, exactly as converting the 32-bit product does.
 constexpr std::int32_t kExactWeight = 8421504;
 
+constexpr std::uint64_t kMaxKernelCells = std::uint64_t{1} << 30;
+
 // One term, prepared for one output row: `row` is the copy's row y + dy
 // (clamped), so the sample of column x is row + 4 × clamp(x + dx).
 struct CellRow {
@@ -212,6 +214,9 @@ bool convolve_kernel(const BitmapView& view, std::int32_t kernel_width,
   const std::int64_t kh = effective_kernel_size(kernel_height);
   const std::uint64_t count =
       kw > 0 && kh > 0 ? static_cast<std::uint64_t>(kw) * static_cast<std::uint64_t>(kh) : 0;
+  // The host's array holds count 32-bit weights inside a 32-bit address
+  // space, so a kernel of more than 2^30 weights cannot exist: refused.
+  if (count > kMaxKernelCells) return false;
   ScratchBuffer cell_buffer(count, sizeof(KernelCell));
   if (!cell_buffer.ok()) return false;
   KernelCell* cells = cell_buffer.as<KernelCell>();
