@@ -67,6 +67,26 @@ TEST(FilterCore, ProjectSimdMatchesScalar) {
   }
 }
 
+TEST(FilterCore, RippleSimdMatchesScalar) {
+  HostArena host;
+  std::mt19937 rng(31);
+  std::uniform_int_distribution<std::int32_t> near(-20, 60), any(INT32_MIN, INT32_MAX);
+  std::uniform_int_distribution<std::int32_t> length(1, 40), amplitude(-300, 300);
+  for (int round = 0; round < 150; ++round) {
+    const int width = 1 + round % 37, height = 1 + round % 9;
+    const bool wild = round % 6 == 5;  // centres, radii and phases anywhere
+    const zelt::RippleArgs args{wild ? any(rng) : near(rng), wild ? any(rng) : near(rng),
+                                wild ? any(rng) : near(rng), length(rng),
+                                wild ? any(rng) : amplitude(rng), wild ? any(rng) : near(rng)};
+    const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
+    host.randomize(a, static_cast<std::uint32_t>(round));
+    host.randomize(b, static_cast<std::uint32_t>(round));
+    ASSERT_TRUE(zelt::ripple_circle(view_of(a), args));
+    ASSERT_TRUE(zelt::ripple_circle_scalar(view_of(b), args));
+    ASSERT_EQ(host.pixels(a), host.pixels(b)) << "round " << round;
+  }
+}
+
 TEST(FilterCore, WorkingMemoryThatCannotBeHadChangesNothing) {
   // A view claiming more pixels than any object may hold: its working copy
   // is refused before the allocator is asked, and no pixel is touched.

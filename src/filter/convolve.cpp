@@ -88,7 +88,9 @@ inline void convolve_pixel(std::uint8_t* dst, std::int32_t x, std::int32_t width
 }
 
 #if defined(ZELT_CONVOLVE_SSE2)
-// kStrip neighbouring pixels at once, one pixel's blue, green, red, alpha in
+// The SIMD path works on rows of the copy widened to single (blue, green,
+// red, alpha per pixel), kept in a ring of as many rows as the terms span,
+// and computes kStrip neighbouring pixels at once, one pixel's four sums in
 // the four lanes of a vector. Every lane adds its own terms in the list's
 // order, so each pixel gets the scalar sums; the alpha lane is dropped.
 #if defined(__x86_64__)
@@ -97,31 +99,33 @@ constexpr std::int32_t kStrip = 8;
 constexpr std::int32_t kStrip = 4;
 #endif
 
-inline __m128 widen_pixel(__m128i words, int high) noexcept {
+void widen_row_sse2(float* out, const std::uint8_t* row, std::int32_t width) noexcept {
   const __m128i zero = _mm_setzero_si128();
-  return _mm_cvtepi32_ps(high ? _mm_unpackhi_epi16(words, zero)
-                              : _mm_unpacklo_epi16(words, zero));
+  std::int32_t x = 0;
+  for (; x + 4 <= width; x += 4, row += 16, out += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+    _mm_storeu_ps(out + 0, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+    _mm_storeu_ps(out + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+    _mm_storeu_ps(out + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+    _mm_storeu_ps(out + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+  }
+  for (; x < width; ++x, row += 4, out += 4)
+    for (int c = 0; c < 4; ++c) out[c] = static_cast<float>(row[c]);
 }
 
-// Columns x .. x + kStrip - 1, all of whose samples lie inside the row.
-inline void convolve_strip_sse2(std::uint8_t* dst, std::int32_t x, const CellRow* cells,
-                                std::size_t count, __m128 divisor) noexcept {
-  const __m128i zero = _mm_setzero_si128();
+// Columns x .. x + kStrip - 1, all of whose samples lie inside the row;
+// frow[i] points at the widened sample of column 0 for term i.
+inline void convolve_strip_sse2(std::uint8_t* dst, std::ptrdiff_t x, const float* const* frow,
+                                const CellRow* cells, std::size_t count,
+                                __m128 divisor) noexcept {
   __m128 acc[kStrip];
   for (auto& a : acc) a = _mm_setzero_ps();
   for (std::size_t i = 0; i < count; ++i) {
-    const CellRow& c = cells[i];
-    const std::uint8_t* p = c.row + (x + c.dx) * 4;
-    const __m128 w = _mm_set1_ps(c.weight_f);
-    for (int q = 0; q < kStrip / 4; ++q) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * q));
-      const __m128i lo = _mm_unpacklo_epi8(v, zero);
-      const __m128i hi = _mm_unpackhi_epi8(v, zero);
-      acc[4 * q + 0] = _mm_add_ps(_mm_mul_ps(widen_pixel(lo, 0), w), acc[4 * q + 0]);
-      acc[4 * q + 1] = _mm_add_ps(_mm_mul_ps(widen_pixel(lo, 1), w), acc[4 * q + 1]);
-      acc[4 * q + 2] = _mm_add_ps(_mm_mul_ps(widen_pixel(hi, 0), w), acc[4 * q + 2]);
-      acc[4 * q + 3] = _mm_add_ps(_mm_mul_ps(widen_pixel(hi, 1), w), acc[4 * q + 3]);
-    }
+    const float* p = frow[i] + 4 * x;
+    const __m128 w = _mm_set1_ps(cells[i].weight_f);
+    for (int j = 0; j < kStrip; ++j)
+      acc[j] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(p + 4 * j), w), acc[j]);
   }
   const __m128 top = _mm_set1_ps(255.0f);
   const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -139,6 +143,36 @@ inline void convolve_strip_sse2(std::uint8_t* dst, std::int32_t x, const CellRow
                                        _mm_and_si128(alpha_mask, old)));
   }
 }
+
+// The ring of widened rows: slot sy rem rows holds source row sy. The rows
+// one output row needs are consecutive (clamping keeps them so) and at most
+// `rows` of them, so they never share a slot.
+struct WideRing {
+  WideRing(std::int64_t span, std::int32_t width, std::int32_t height) noexcept
+      : rows(std::min<std::int64_t>(span, height)),
+        stride(std::ptrdiff_t{width} * 4),
+        data(static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(width) * 4,
+             sizeof(float)),
+        owner(static_cast<std::uint64_t>(rows), sizeof(std::int64_t)) {
+    if (ok())
+      for (std::int64_t i = 0; i < rows; ++i) owner.as<std::int64_t>()[i] = -1;
+  }
+  bool ok() const noexcept { return data.ok() && owner.ok(); }
+  // The widened source row sy, converted on first use.
+  const float* row(std::int64_t sy, const BitmapView& copy) noexcept {
+    const std::int64_t slot = sy % rows;
+    float* out = data.as<float>() + stride * static_cast<std::ptrdiff_t>(slot);
+    if (owner.as<std::int64_t>()[slot] != sy) {
+      widen_row_sse2(out, copy.top - copy.row_stride() * static_cast<std::ptrdiff_t>(sy),
+                     copy.width);
+      owner.as<std::int64_t>()[slot] = sy;
+    }
+    return out;
+  }
+  std::int64_t rows;
+  std::ptrdiff_t stride;
+  ScratchBuffer data, owner;
+};
 #endif
 
 bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
@@ -151,12 +185,14 @@ bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCe
   const float div = static_cast<float>(divisor == 0 ? 1 : divisor);
 
   // Columns whose samples need no clamping: lo .. hi.
-  std::int64_t min_dx = 0, max_dx = 0;
+  std::int64_t min_dx = 0, max_dx = 0, min_dy = 0, max_dy = 0;
   bool exact = true;
   for (std::size_t i = 0; i < count; ++i) {
     const KernelCell& c = cells[i];
     min_dx = std::min<std::int64_t>(min_dx, c.dx);
     max_dx = std::max<std::int64_t>(max_dx, c.dx);
+    min_dy = std::min<std::int64_t>(min_dy, c.dy);
+    max_dy = std::max<std::int64_t>(max_dy, c.dy);
     if (!c.single_product && (c.weight > kExactWeight || c.weight < -kExactWeight))
       exact = false;
     rows[i].dx = c.dx;
@@ -165,7 +201,16 @@ bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCe
     rows[i].single_product = c.single_product;
   }
   const std::int64_t lo = -min_dx, hi = std::int64_t{width} - 1 - max_dx;
-#if !defined(ZELT_CONVOLVE_SSE2)
+#if defined(ZELT_CONVOLVE_SSE2)
+  // Widened rows and their per-term pointers; without them (or where the
+  // products are not exact in single) every pixel takes the scalar path.
+  const bool simd = allow_simd && exact && hi - lo + 1 >= kStrip;
+  WideRing ring(simd ? max_dy - min_dy + 1 : 0, width, height);
+  ScratchBuffer frow_buffer(simd ? count : 0, sizeof(const float*));
+  const bool use_ring = simd && ring.ok() && frow_buffer.ok();
+  const float** frow = frow_buffer.as<const float*>();
+  const __m128 div4 = _mm_set1_ps(div);
+#else
   static_cast<void>(allow_simd);
   static_cast<void>(exact);
   static_cast<void>(lo);
@@ -178,15 +223,17 @@ bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCe
       const std::int64_t sy = std::clamp<std::int64_t>(std::int64_t{y} + cells[i].dy, 0,
                                                        std::int64_t{height} - 1);
       rows[i].row = copy.top - copy.row_stride() * static_cast<std::ptrdiff_t>(sy);
+#if defined(ZELT_CONVOLVE_SSE2)
+      if (use_ring) frow[i] = ring.row(sy, copy) + 4 * rows[i].dx;
+#endif
     }
     std::int32_t x = 0;
 #if defined(ZELT_CONVOLVE_SSE2)
-    if (allow_simd && exact && hi - lo + 1 >= kStrip) {
+    if (use_ring) {
       const auto first = static_cast<std::int32_t>(lo), last = static_cast<std::int32_t>(hi);
       for (; x < first; ++x) convolve_pixel(dst_row + 4 * x, x, width, rows, count, div);
-      const __m128 div4 = _mm_set1_ps(div);
       for (; x + kStrip - 1 <= last; x += kStrip)
-        convolve_strip_sse2(dst_row + 4 * x, x, rows, count, div4);
+        convolve_strip_sse2(dst_row + 4 * x, x, frow, rows, count, div4);
     }
 #endif
     for (; x < width; ++x) convolve_pixel(dst_row + 4 * x, x, width, rows, count, div);

@@ -154,5 +154,6 @@ float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplit
 // alpha is not written. false (nothing changed) for a length of 0 or less,
 // above kMaxRippleLength, or a table that cannot be allocated.
 bool ripple_circle(const BitmapView& view, const RippleArgs& args) noexcept;
+bool ripple_circle_scalar(const BitmapView& view, const RippleArgs& args) noexcept;
 
 }  // namespace zelt
