@@ -87,6 +87,21 @@ TEST(FilterCore, RippleSimdMatchesScalar) {
   }
 }
 
+TEST(FilterCore, PixelizeByBlockRowsMatchesBlockByBlock) {
+  HostArena host;
+  const int sizes[][2] = {{1, 1}, {2, 2}, {3, 2}, {1, 7}, {5, 1}, {16, 16}, {40, 3}, {7, 100}};
+  for (int round = 0; round < 64; ++round) {
+    const int width = 1 + round % 23, height = 1 + round % 7;
+    const auto& s = sizes[round % std::size(sizes)];
+    const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
+    host.randomize(a, static_cast<std::uint32_t>(round));
+    host.randomize(b, static_cast<std::uint32_t>(round));
+    zelt::pixelize(view_of(a), s[0], s[1]);
+    zelt::pixelize_by_block(view_of(b), s[0], s[1]);
+    ASSERT_EQ(host.pixels(a), host.pixels(b)) << "round " << round;
+  }
+}
+
 TEST(FilterCore, WorkingMemoryThatCannotBeHadChangesNothing) {
   // A view claiming more pixels than any object may hold: its working copy
   // is refused before the allocator is asked, and no pixel is touched.
@@ -141,11 +156,31 @@ TEST(FilterCore, PixelizeSkipsBlocksPastTheEdge) {
   wide.width = kWidth;
   wide.height = 1;
   wide.base = wide.top = pixels.data();
-  zelt::pixelize(wide, 1, 1);
+  zelt::pixelize(wide, 1, 2);  // blocks cut to one pixel by the bottom edge
+  EXPECT_TRUE(pixels == before);
+  zelt::pixelize_by_block(wide, 1, 1);
   EXPECT_TRUE(pixels == before);
   zelt::pixelize(wide, 2, 5);  // pairs of columns; the last column alone
   EXPECT_EQ(pixels[std::size_t{kWidth} * 4 - 4], before[std::size_t{kWidth} * 4 - 4]);
   EXPECT_EQ(pixels[0], static_cast<std::uint8_t>((before[0] + before[4]) / 2));
+}
+
+TEST(FilterCore, BlockDividerTruncatesExactly) {
+  // The quotient changes at multiples of the count: check on both sides of
+  // every one, for every count that uses the multiplier and some beyond.
+  std::vector<std::int64_t> counts;
+  for (std::int64_t c = 1; c < zelt::BlockDivider::kMagicLimit + 50; ++c) counts.push_back(c);
+  for (const std::int64_t c : {100000LL, 8421504LL, 1LL << 30, (1LL << 32) + 7}) counts.push_back(c);
+  for (const std::int64_t c : counts) {
+    const zelt::BlockDivider d(c);
+    for (std::int64_t k = 0; k <= 255; ++k) {
+      ASSERT_EQ(d.divide(k * c), k) << c;
+      if (k > 0) {
+        ASSERT_EQ(d.divide(k * c - 1), k - 1) << c;
+      }
+    }
+    ASSERT_EQ(d.divide(255 * c), 255);
+  }
 }
 
 TEST(FilterCore, AccumulateRegionClipsWithoutShorteningAtZero) {

@@ -122,6 +122,21 @@ struct ColorSum {
 // sums); a negative size then adds nothing.
 void accumulate_region(const BitmapView& view, Rect r, ColorSum& sum) noexcept;
 
+// Truncated division of a block's sum s (0 <= s <= 255 × count) by its
+// pixel count, without a division per sum. Below kMagicLimit pixels:
+// (s × M) >> 32 with M = floor(2^32 / count) + 1, exact because
+// 255 × count² < 2^32 keeps the error under 1 / count. Otherwise the
+// double quotient through the reciprocal, off by at most one (s < 2^53)
+// and corrected.
+struct BlockDivider {
+  static constexpr std::int64_t kMagicLimit = 4104;
+  explicit BlockDivider(std::int64_t count) noexcept;
+  std::uint8_t divide(std::int64_t s) const noexcept;
+  std::int64_t count;
+  std::uint64_t magic;
+  double reciprocal;
+};
+
 // Number of blocks of `block` pixels across `size` pixels: size / block in
 // single, widened to double, rounded up, narrowed to single, truncated
 // (saturating). 0 for a block of 0 or less.
@@ -131,6 +146,10 @@ std::int32_t block_count(std::int32_t size, std::int32_t block) noexcept;
 // truncated per-byte average, alpha included.
 void pixelize(const BitmapView& view, std::int32_t block_width,
               std::int32_t block_height) noexcept;
+// The same, block by block through accumulate_region and fill_region; the
+// reference, and the fallback when pixelize cannot have its row of sums.
+void pixelize_by_block(const BitmapView& view, std::int32_t block_width,
+                       std::int32_t block_height) noexcept;
 
 // ---- radial ripple ------------------------------------------------------
 
