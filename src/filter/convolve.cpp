@@ -7,6 +7,7 @@
 #include "frame/numeric.h"
 
 #if defined(__SSE2__) && !defined(ZELT_FORCE_SCALAR)
+#include <cpuid.h>
 #include <emmintrin.h>
 #define ZELT_CONVOLVE_SSE2 1
 #endif
@@ -32,6 +33,23 @@ WorkingCopy::WorkingCopy(const BitmapView& view) noexcept
   if (pixels == 0) return;
   std::memcpy(copy.base, view.base, pixels * 4);
   copy.top = copy.base + (view.top - view.base);
+}
+
+bool cpu_has_avx2() noexcept {
+#if defined(ZELT_CONVOLVE_SSE2)
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  const bool osxsave = (c & (1u << 27)) != 0, avx = (c & (1u << 28)) != 0;
+  if (!osxsave || !avx) return false;
+  // The operating system saves the vector registers' upper halves.
+  unsigned lo = 0, hi = 0;
+  __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  if ((lo & 6u) != 6u) return false;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  return (b & (1u << 5)) != 0;
+#else
+  return false;
+#endif
 }
 
 namespace {
@@ -207,8 +225,13 @@ bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCe
   const bool simd = allow_simd && exact && hi - lo + 1 >= kStrip;
   WideRing ring(simd ? max_dy - min_dy + 1 : 0, width, height);
   ScratchBuffer frow_buffer(simd ? count : 0, sizeof(const float*));
-  const bool use_ring = simd && ring.ok() && frow_buffer.ok();
+  ScratchBuffer weight_buffer(simd ? count : 0, sizeof(float));
+  const bool use_ring = simd && ring.ok() && frow_buffer.ok() && weight_buffer.ok();
   const float** frow = frow_buffer.as<const float*>();
+  float* weights = weight_buffer.as<float>();
+  const bool avx2 = use_ring && cpu_has_avx2();
+  if (use_ring)
+    for (std::size_t i = 0; i < count; ++i) weights[i] = rows[i].weight_f;
   const __m128 div4 = _mm_set1_ps(div);
 #else
   static_cast<void>(allow_simd);
@@ -232,6 +255,7 @@ bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCe
     if (use_ring) {
       const auto first = static_cast<std::int32_t>(lo), last = static_cast<std::int32_t>(hi);
       for (; x < first; ++x) convolve_pixel(dst_row + 4 * x, x, width, rows, count, div);
+      if (avx2) x = convolve_strips_avx2(dst_row, x, last, frow, weights, count, div);
       for (; x + kStrip - 1 <= last; x += kStrip)
         convolve_strip_sse2(dst_row + 4 * x, x, frow, rows, count, div4);
     }

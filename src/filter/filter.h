@@ -69,6 +69,17 @@ bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy,
                            const KernelCell* cells, std::size_t count,
                            std::int32_t divisor) noexcept;
 
+// The interior strips of convolve_cells with 256-bit vectors, from x while
+// whole strips end at or before `last`; returns the first column not done.
+// frow[i] is term i's widened sample row (single blue, green, red, alpha
+// per pixel) shifted by its dx, weights[i] its weight in single. Only for
+// terms whose products are exact in single; only where cpu_has_avx2().
+std::int32_t convolve_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                                  const float* const* frow, const float* weights,
+                                  std::size_t count, float divisor) noexcept;
+// Whether this processor and its operating system run 256-bit AVX2 code.
+bool cpu_has_avx2() noexcept;
+
 // Effective kernel size: size + (size rem 2) - 1, exactly (4 -> 3, 3 -> 3,
 // 0 -> -1, -1 -> -3, INT_MIN -> INT_MIN - 1). 0 or less visits no cell.
 constexpr std::int64_t effective_kernel_size(std::int32_t size) noexcept {
