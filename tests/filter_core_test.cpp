@@ -42,7 +42,8 @@ TEST(FilterCore, ConvolveCellsSimdMatchesScalar) {
     host.randomize(a, static_cast<std::uint32_t>(round));
     host.randomize(b, static_cast<std::uint32_t>(round));
     host.randomize(source, static_cast<std::uint32_t>(round) + 1000);
-    ASSERT_TRUE(zelt::convolve_cells(view_of(a), view_of(source), cells.data(), cells.size(), divisor));
+    ASSERT_TRUE(
+        zelt::convolve_cells(view_of(a), view_of(source), cells.data(), cells.size(), divisor));
     ASSERT_TRUE(zelt::convolve_cells_scalar(view_of(b), view_of(source), cells.data(), cells.size(),
                                             divisor));
     ASSERT_EQ(host.pixels(a), host.pixels(b)) << "round " << round << ", width " << width;
@@ -75,8 +76,8 @@ TEST(FilterCore, RippleSimdMatchesScalar) {
   for (int round = 0; round < 150; ++round) {
     const int width = 1 + round % 37, height = 1 + round % 9;
     const bool wild = round % 6 == 5;  // centres, radii and phases anywhere
-    const zelt::RippleArgs args{wild ? any(rng) : near(rng), wild ? any(rng) : near(rng),
-                                wild ? any(rng) : near(rng), length(rng),
+    const zelt::RippleArgs args{wild ? any(rng) : near(rng),      wild ? any(rng) : near(rng),
+                                wild ? any(rng) : near(rng),      length(rng),
                                 wild ? any(rng) : amplitude(rng), wild ? any(rng) : near(rng)};
     const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
     host.randomize(a, static_cast<std::uint32_t>(round));
@@ -113,7 +114,8 @@ TEST(FilterCore, WorkingMemoryThatCannotBeHadChangesNothing) {
   const auto before = block;
   HostArena host;
   const std::int32_t w[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
-  EXPECT_FALSE(zelt::convolve_kernel(huge, 3, 3, static_cast<std::uint32_t>(host.array({1, 1, 1, 1, 1, 1, 1, 1, 1})), 9));
+  EXPECT_FALSE(zelt::convolve_kernel(
+      huge, 3, 3, static_cast<std::uint32_t>(host.array({1, 1, 1, 1, 1, 1, 1, 1, 1})), 9));
   EXPECT_FALSE(zelt::convolve_nine(huge, w, 9));
   EXPECT_FALSE(zelt::project(huge, {1, 0, 0, 0, 1, 0, 0, 0, 1}));
   EXPECT_EQ(block, before);
@@ -124,8 +126,15 @@ TEST(FilterCore, WorkingMemoryThatCannotBeHadChangesNothing) {
 }
 
 TEST(FilterCore, EffectiveKernelSize) {
-  const std::int64_t cases[][2] = {{4, 3}, {3, 3}, {2, 1}, {1, 1}, {0, -1}, {-1, -3}, {-2, -3},
-                                   {INT32_MAX, INT32_MAX}, {INT32_MIN, std::int64_t{INT32_MIN} - 1}};
+  const std::int64_t cases[][2] = {{4, 3},
+                                   {3, 3},
+                                   {2, 1},
+                                   {1, 1},
+                                   {0, -1},
+                                   {-1, -3},
+                                   {-2, -3},
+                                   {INT32_MAX, INT32_MAX},
+                                   {INT32_MIN, std::int64_t{INT32_MIN} - 1}};
   for (const auto& c : cases)
     EXPECT_EQ(zelt::effective_kernel_size(static_cast<std::int32_t>(c[0])), c[1]) << c[0];
 }
@@ -134,12 +143,20 @@ TEST(FilterCore, BlockCountGoesThroughSingleAndDouble) {
   struct Case {
     std::int32_t size, block, expected;
   } cases[] = {
-      {5, 2, 3}, {4, 2, 2}, {1, 7, 1}, {0, 3, 0}, {7, 0, 0}, {7, -1, 0}, {7, INT32_MIN, 0},
+      {5, 2, 3},
+      {4, 2, 2},
+      {1, 7, 1},
+      {0, 3, 0},
+      {7, 0, 0},
+      {7, -1, 0},
+      {7, INT32_MIN, 0},
       // single(2^24 + 1) is 2^24: one column short. single(2^24 + 3) is
       // 2^24 + 4: one block past the edge.
-      {16777217, 1, 16777216}, {16777219, 1, 16777220},
+      {16777217, 1, 16777216},
+      {16777219, 1, 16777220},
       {INT32_MAX, 1, INT32_MAX},  // 2^31 saturates
-      {INT32_MAX, INT32_MAX, 1}, {1, INT32_MAX, 1},
+      {INT32_MAX, INT32_MAX, 1},
+      {1, INT32_MAX, 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(zelt::block_count(c.size, c.block), c.expected) << c.size << " / " << c.block;
@@ -170,7 +187,8 @@ TEST(FilterCore, BlockDividerTruncatesExactly) {
   // every one, for every count that uses the multiplier and some beyond.
   std::vector<std::int64_t> counts;
   for (std::int64_t c = 1; c < zelt::BlockDivider::kMagicLimit + 50; ++c) counts.push_back(c);
-  for (const std::int64_t c : {100000LL, 8421504LL, 1LL << 30, (1LL << 32) + 7}) counts.push_back(c);
+  for (const std::int64_t c : {100000LL, 8421504LL, 1LL << 30, (1LL << 32) + 7})
+    counts.push_back(c);
   for (const std::int64_t c : counts) {
     const zelt::BlockDivider d(c);
     for (std::int64_t k = 0; k <= 255; ++k) {
@@ -186,8 +204,9 @@ TEST(FilterCore, BlockDividerTruncatesExactly) {
 TEST(FilterCore, AccumulateRegionClipsWithoutShorteningAtZero) {
   HostArena host;
   // 3 × 2, blue byte = 1 + x + 3y, alpha 10.
-  const auto id = host.bitmap(3, 2, {{1, 0, 0, 10}, {2, 0, 0, 10}, {3, 0, 0, 10},
-                                     {4, 0, 0, 10}, {5, 0, 0, 10}, {6, 0, 0, 10}});
+  const auto id = host.bitmap(
+      3, 2,
+      {{1, 0, 0, 10}, {2, 0, 0, 10}, {3, 0, 0, 10}, {4, 0, 0, 10}, {5, 0, 0, 10}, {6, 0, 0, 10}});
   struct Case {
     const char* name;
     zelt::Rect r;

@@ -17,7 +17,9 @@ using zelt_test::HostArena;
 using zelt_test::Px;
 
 // Pixel (x, y) of a top-row-first pixel list.
-Px at(const std::vector<Px>& p, int w, int x, int y) { return p[static_cast<std::size_t>(y * w + x)]; }
+Px at(const std::vector<Px>& p, int w, int x, int y) {
+  return p[static_cast<std::size_t>(y * w + x)];
+}
 
 Px with_alpha(Px p, std::uint8_t a) {
   p.a = a;
@@ -47,7 +49,8 @@ std::int32_t box_sample(HostArena& host) {
 }
 // The 3 × 3 mean of a corner is (4 itself + 2 each edge neighbour + 1 diagonal) / 9, truncated:
 // blue (36 + 36 + 54 + 90) / 9 = 24 at the top left, 297 / 9 = 33, 324 / 9 = 36, 459 / 9 = 51.
-const std::vector<Px> kBoxMean = {{24, 2, 255, 7}, {33, 2, 255, 8}, {36, 2, 255, 9}, {51, 3, 255, 10}};
+const std::vector<Px> kBoxMean = {
+    {24, 2, 255, 7}, {33, 2, 255, 8}, {36, 2, 255, 9}, {51, 3, 255, 10}};
 
 TEST(Filter, KernelIdentitiesLeaveTheBitmapUnchanged) {
   HostArena host;
@@ -86,9 +89,12 @@ TEST(Filter, KernelRowsRunUpwardAndEdgesRepeat) {
       {"last row weights the pixel above", 1, 3, {0, 0, 1}, 0, -1},
       {"last column weights the right neighbour", 3, 1, {0, 0, 1}, 1, 0},
       {"first column weights the left neighbour", 3, 1, {1, 0, 0}, -1, 0},
-      {"5x5 column 0, row 0: two left, two below", 5, 5, {1, 0, 0, 0, 0,  0, 0, 0, 0, 0,
-                                                        0, 0, 0, 0, 0,  0, 0, 0, 0, 0,
-                                                        0, 0, 0, 0, 0}, -2, 2},
+      {"5x5 column 0, row 0: two left, two below",
+       5,
+       5,
+       {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       -2,
+       2},
       // Width 4 is used as 3 and the array is read with rows of 3: index
       // 1 + 3 × 2 is the centre column of the top kernel row.
       {"width 4 read with rows of 3", 4, 3, {0, 0, 0, 0, 0, 0, 0, 1, 0}, 0, -1},
@@ -141,8 +147,8 @@ TEST(Filter, SumsAreDividedClampedAndTruncated) {
 TEST(Filter, KernelWithoutCellsClearsTheColour) {
   HostArena host;
   const auto kernel = host.array({1, 1, 1, 1, 1, 1, 1, 1, 1});
-  const int sizes[][2] = {{0, 3}, {3, 0}, {-1, 3}, {3, -2}, {INT32_MIN, 3}, {3, INT32_MIN},
-                          {INT32_MIN, INT32_MIN}};
+  const int sizes[][2] = {
+      {0, 3}, {3, 0}, {-1, 3}, {3, -2}, {INT32_MIN, 3}, {3, INT32_MIN}, {INT32_MIN, INT32_MIN}};
   for (const auto& s : sizes) {
     const auto id = host.bitmap(5, 3);
     host.randomize(id, 5);
@@ -182,8 +188,8 @@ TEST(Filter33, NeighbourWeightsAndIdentity) {
     int weight;  // 1 .. 9: the only weight of 1
     int dx, dy;
   } cases[] = {
-      {"w5 identity", 5, 0, 0}, {"w2 below", 2, 0, 1},     {"w8 above", 8, 0, -1},
-      {"w6 right", 6, 1, 0},    {"w4 left", 4, -1, 0},     {"w1 lower left", 1, -1, 1},
+      {"w5 identity", 5, 0, 0},    {"w2 below", 2, 0, 1},        {"w8 above", 8, 0, -1},
+      {"w6 right", 6, 1, 0},       {"w4 left", 4, -1, 0},        {"w1 lower left", 1, -1, 1},
       {"w3 lower right", 3, 1, 1}, {"w7 upper left", 7, -1, -1}, {"w9 upper right", 9, 1, -1},
   };
   for (const Case& c : cases) {
@@ -286,28 +292,35 @@ TEST(Filter34, MappingsOfTheRows) {
     Mapping map;
     bool (*source)(int x, int m, int w, int h, int& sx, int& sm);
   } cases[] = {
-      {"identity", {1, 0, 0, 0, 1, 0, 0, 0, 1},
+      {"identity",
+       {1, 0, 0, 0, 1, 0, 0, 0, 1},
        [](int x, int m, int, int, int& sx, int& sm) { return sx = x, sm = m, true; }},
-      {"all zero: the bottom-left pixel", {0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"all zero: the bottom-left pixel",
+       {0, 0, 0, 0, 0, 0, 0, 0, 0},
        [](int, int, int, int, int& sx, int& sm) { return sx = 0, sm = 0, true; }},
-      {"c = 5: five columns right", {1, 0, 5, 0, 1, 0, 0, 0, 1},
+      {"c = 5: five columns right",
+       {1, 0, 5, 0, 1, 0, 0, 0, 1},
        [](int x, int m, int w, int, int& sx, int& sm) { return sx = x + 5, sm = m, x + 5 < w; }},
-      {"f = 3: three rows up", {1, 0, 0, 0, 1, 3, 0, 0, 1},
+      {"f = 3: three rows up",
+       {1, 0, 0, 0, 1, 3, 0, 0, 1},
        [](int x, int m, int, int h, int& sx, int& sm) { return sx = x, sm = m + 3, m + 3 < h; }},
-      {"k = 2: bottom-left quarter enlarged", {1, 0, 0, 0, 1, 0, 0, 0, 2},
+      {"k = 2: bottom-left quarter enlarged",
+       {1, 0, 0, 0, 1, 0, 0, 0, 2},
        [](int x, int m, int, int, int& sx, int& sm) { return sx = x / 2, sm = m / 2, true; }},
-      {"mirror", {-1, 0, 0, 0, 1, 0, 0, 0, 1},
+      {"mirror",
+       {-1, 0, 0, 0, 1, 0, 0, 0, 1},
        [](int x, int m, int w, int, int& sx, int& sm) { return sx = w - 1 - x, sm = m, true; }},
       // Only column 0 and the bottom row give -0.0; everything else is negative.
-      {"k = -1: only negative zero inside", {1, 0, 0, 0, 1, 0, 0, 0, -1},
+      {"k = -1: only negative zero inside",
+       {1, 0, 0, 0, 1, 0, 0, 0, -1},
        [](int x, int m, int, int, int& sx, int& sm) { return sx = 0, sm = 0, x == 0 && m == 0; }},
       // U = (x - 1) / 2: column 0 gives -0.5, outside although it truncates to 0.
-      {"-0.5 is outside", {1, 0, -1, 0, 2, 0, 0, 0, 2},
+      {"-0.5 is outside",
+       {1, 0, -1, 0, 2, 0, 0, 0, 2},
        [](int x, int m, int, int, int& sx, int& sm) { return sx = (x - 1) / 2, sm = m, x >= 1; }},
-      {"transposed", {0, 1, 0, 1, 0, 0, 0, 0, 1},
-       [](int x, int m, int w, int h, int& sx, int& sm) {
-         return sx = m, sm = x, m < w && x < h;
-       }},
+      {"transposed",
+       {0, 1, 0, 1, 0, 0, 0, 0, 1},
+       [](int x, int m, int w, int h, int& sx, int& sm) { return sx = m, sm = x, m < w && x < h; }},
   };
   HostArena host;
   for (const auto& c : cases) {
@@ -338,8 +351,8 @@ TEST(Filter34, ExtremeCoefficientsStayInsideTheBitmap) {
   // pixel of the bitmap.
   HostArena host;
   std::mt19937 rng(5);
-  const std::int32_t pool[] = {INT32_MIN, INT32_MIN + 1, -65536, -3, -1, 0, 1, 2, 7, 65536,
-                               INT32_MAX - 1, INT32_MAX};
+  const std::int32_t pool[] = {INT32_MIN, INT32_MIN + 1, -65536,        -3,       -1, 0, 1, 2,
+                               7,         65536,         INT32_MAX - 1, INT32_MAX};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
   for (int round = 0; round < 60; ++round) {
     const auto id = host.bitmap(9, 4);
@@ -361,28 +374,45 @@ TEST(Pixelize, BlocksAreAveragedAndCutAtTheEdges) {
   HostArena host;
   // A 3 × 3 bitmap in 2 × 2 blocks: 2 × 2, 1 × 2 at the right, 2 × 1 at the
   // bottom and the bottom-right pixel alone.
-  const auto id = host.bitmap(3, 3, {{0, 10, 1, 0},   {4, 20, 2, 255}, {100, 5, 3, 9},
-                                     {8, 30, 3, 1},   {9, 40, 4, 254}, {51, 6, 4, 10},
-                                     {1, 2, 3, 4},    {2, 3, 4, 6},    {7, 7, 7, 7}});
+  const auto id = host.bitmap(3, 3,
+                              {{0, 10, 1, 0},
+                               {4, 20, 2, 255},
+                               {100, 5, 3, 9},
+                               {8, 30, 3, 1},
+                               {9, 40, 4, 254},
+                               {51, 6, 4, 10},
+                               {1, 2, 3, 4},
+                               {2, 3, 4, 6},
+                               {7, 7, 7, 7}});
   EXPECT_EQ(BitmapPixelize(id, 2, 2), 1);
-  // Top-left block: blue (0 + 4 + 8 + 9) / 4 = 5, green 100 / 4 = 25, red 10 / 4 = 2, alpha 510 / 4 = 127.
+  // Top-left block: blue (0 + 4 + 8 + 9) / 4 = 5, green 100 / 4 = 25, red 10 / 4 = 2, alpha 510 / 4
+  // = 127.
   const Px tl{5, 25, 2, 127}, right{75, 5, 3, 9}, bottom{1, 2, 3, 5}, corner{7, 7, 7, 7};
-  EXPECT_EQ(host.pixels(id), (std::vector<Px>{tl, tl, right, tl, tl, right, bottom, bottom, corner}));
+  EXPECT_EQ(host.pixels(id),
+            (std::vector<Px>{tl, tl, right, tl, tl, right, bottom, bottom, corner}));
 }
 
 TEST(Pixelize, GridShapes) {
   HostArena host;
   // A 5-pixel row in blocks of 2: three block columns, the last one pixel wide.
-  const auto row = host.bitmap(5, 1, {{0, 0, 0, 0}, {255, 1, 2, 255}, {10, 10, 10, 10},
-                                      {20, 20, 20, 21}, {99, 98, 97, 96}});
+  const auto row = host.bitmap(
+      5, 1, {{0, 0, 0, 0}, {255, 1, 2, 255}, {10, 10, 10, 10}, {20, 20, 20, 21}, {99, 98, 97, 96}});
   EXPECT_EQ(BitmapPixelize(row, 2, 1), 1);
-  EXPECT_EQ(host.pixels(row), (std::vector<Px>{{127, 0, 1, 127}, {127, 0, 1, 127}, {15, 15, 15, 15},
-                                                {15, 15, 15, 15}, {99, 98, 97, 96}}));
+  EXPECT_EQ(host.pixels(row), (std::vector<Px>{{127, 0, 1, 127},
+                                               {127, 0, 1, 127},
+                                               {15, 15, 15, 15},
+                                               {15, 15, 15, 15},
+                                               {99, 98, 97, 96}}));
 
   // One block over everything: the truncated mean of all pixels, alpha too.
   for (const auto& size : {std::pair{4, 3}, std::pair{100, 100}, std::pair{INT32_MAX, INT32_MAX}}) {
-    const auto id = host.bitmap(2, 3, {{0, 6, 1, 0}, {1, 6, 1, 255}, {2, 6, 1, 255},
-                                       {3, 6, 1, 255}, {4, 6, 1, 255}, {5, 7, 1, 255}});
+    const auto id = host.bitmap(2, 3,
+                                {{0, 6, 1, 0},
+                                 {1, 6, 1, 255},
+                                 {2, 6, 1, 255},
+                                 {3, 6, 1, 255},
+                                 {4, 6, 1, 255},
+                                 {5, 7, 1, 255}});
     EXPECT_EQ(BitmapPixelize(id, size.first, size.second), 1);
     EXPECT_EQ(host.pixels(id), std::vector<Px>(6, Px{2, 6, 1, 212})) << size.first;
   }
@@ -447,9 +477,9 @@ TEST(RippleCircle, DiscShapes) {
   } cases[] = {
       {5, 5, 3, 45},  // 7 × 7 less its corners (distance 4.24)
       {5, 5, 2, 25},  // the whole 5 × 5 square (corners at 2.83)
-      {5, 5, 0, 1},   {5, 5, -1, 0}, {5, 5, INT32_MIN, 0},
-      {0, 0, 10, 0},  // only rows and columns 0 .. 10 (counted below)
-      {-30, 5, 10, 0}, {5, INT32_MAX, 3, 0},
+      {5, 5, 0, 1},         {5, 5, -1, 0},
+      {5, 5, INT32_MIN, 0}, {0, 0, 10, 0},  // only rows and columns 0 .. 10 (counted below)
+      {-30, 5, 10, 0},      {5, INT32_MAX, 3, 0},
   };
   for (const Case& c : cases) {
     const auto id = host.bitmap(12, 12, Px{200, 200, 200, 33});
@@ -460,7 +490,8 @@ TEST(RippleCircle, DiscShapes) {
       for (int x = 0; x < 12; ++x) {
         const Px q = host.get(id, x, y);
         const long long dx = x - c.cx, dy = y - static_cast<long long>(c.cy);
-        const bool inside = c.radius >= 0 && dx * dx + dy * dy < (c.radius + 1LL) * (c.radius + 1LL);
+        const bool inside =
+            c.radius >= 0 && dx * dx + dy * dy < (c.radius + 1LL) * (c.radius + 1LL);
         ASSERT_EQ(q, inside ? (Px{0, 0, 0, 33}) : (Px{200, 200, 200, 33}))
             << c.cx << ", " << c.cy << " radius " << c.radius << " at " << x << ", " << y;
         changed += inside;

@@ -132,15 +132,15 @@ void widen_row_sse2(float* out, const std::uint8_t* row, std::int32_t width) noe
     for (int c = 0; c < 4; ++c) out[c] = static_cast<float>(row[c]);
 }
 
-// Columns x .. x + kStrip - 1, all of whose samples lie inside the row;
-// frow[i] points at the widened sample of column 0 for term i.
-inline void convolve_strip_sse2(std::uint8_t* dst, std::ptrdiff_t x, const float* const* frow,
-                                const CellRow* cells, std::size_t count,
-                                __m128 divisor) noexcept {
+// kStrip columns, all of whose samples lie inside the row; frow[i] + 4 × k
+// is term i's widened sample for the k-th column after the first interior
+// one.
+inline void convolve_strip_sse2(std::uint8_t* dst, std::ptrdiff_t k, const float* const* frow,
+                                const CellRow* cells, std::size_t count, __m128 divisor) noexcept {
   __m128 acc[kStrip];
   for (auto& a : acc) a = _mm_setzero_ps();
   for (std::size_t i = 0; i < count; ++i) {
-    const float* p = frow[i] + 4 * x;
+    const float* p = frow[i] + 4 * k;
     const __m128 w = _mm_set1_ps(cells[i].weight_f);
     for (int j = 0; j < kStrip; ++j)
       acc[j] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(p + 4 * j), w), acc[j]);
@@ -157,8 +157,8 @@ inline void convolve_strip_sse2(std::uint8_t* dst, std::ptrdiff_t x, const float
         _mm_packus_epi16(_mm_packs_epi32(n[0], n[1]), _mm_packs_epi32(n[2], n[3]));
     __m128i* out = reinterpret_cast<__m128i*>(dst + 16 * q);
     const __m128i old = _mm_loadu_si128(out);
-    _mm_storeu_si128(out, _mm_or_si128(_mm_andnot_si128(alpha_mask, bytes),
-                                       _mm_and_si128(alpha_mask, old)));
+    _mm_storeu_si128(
+        out, _mm_or_si128(_mm_andnot_si128(alpha_mask, bytes), _mm_and_si128(alpha_mask, old)));
   }
 }
 
@@ -211,8 +211,7 @@ bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCe
     max_dx = std::max<std::int64_t>(max_dx, c.dx);
     min_dy = std::min<std::int64_t>(min_dy, c.dy);
     max_dy = std::max<std::int64_t>(max_dy, c.dy);
-    if (!c.single_product && (c.weight > kExactWeight || c.weight < -kExactWeight))
-      exact = false;
+    if (!c.single_product && (c.weight > kExactWeight || c.weight < -kExactWeight)) exact = false;
     rows[i].dx = c.dx;
     rows[i].weight = c.weight;
     rows[i].weight_f = static_cast<float>(c.weight);
@@ -243,24 +242,27 @@ bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCe
   std::uint8_t* dst_row = view.top;
   for (std::int32_t y = 0; y < height; ++y, dst_row -= view.row_stride()) {
     for (std::size_t i = 0; i < count; ++i) {
-      const std::int64_t sy = std::clamp<std::int64_t>(std::int64_t{y} + cells[i].dy, 0,
-                                                       std::int64_t{height} - 1);
+      const std::int64_t sy =
+          std::clamp<std::int64_t>(std::int64_t{y} + cells[i].dy, 0, std::int64_t{height} - 1);
       rows[i].row = copy.top - copy.row_stride() * static_cast<std::ptrdiff_t>(sy);
 #if defined(ZELT_CONVOLVE_SSE2)
-      if (use_ring) frow[i] = ring.row(sy, copy) + 4 * rows[i].dx;
+      // Column first + dx, inside the row: strips index from `first`.
+      if (use_ring) frow[i] = ring.row(sy, copy) + 4 * (lo + rows[i].dx);
 #endif
     }
     std::int32_t x = 0;
 #if defined(ZELT_CONVOLVE_SSE2)
     if (use_ring) {
       const auto first = static_cast<std::int32_t>(lo), last = static_cast<std::int32_t>(hi);
-      for (; x < first; ++x) convolve_pixel(dst_row + 4 * x, x, width, rows, count, div);
-      if (avx2) x = convolve_strips_avx2(dst_row, x, last, frow, weights, count, div);
+      for (; x < first; ++x)
+        convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
+      if (avx2) x = convolve_strips_avx2(dst_row, x, last, first, frow, weights, count, div);
       for (; x + kStrip - 1 <= last; x += kStrip)
-        convolve_strip_sse2(dst_row + 4 * x, x, frow, rows, count, div4);
+        convolve_strip_sse2(dst_row + std::ptrdiff_t{x} * 4, x - first, frow, rows, count, div4);
     }
 #endif
-    for (; x < width; ++x) convolve_pixel(dst_row + 4 * x, x, width, rows, count, div);
+    for (; x < width; ++x)
+      convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
   }
   return true;
 }
@@ -272,15 +274,13 @@ bool convolve_cells(const BitmapView& view, const BitmapView& copy, const Kernel
   return convolve_run(view, copy, cells, count, divisor, true);
 }
 
-bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy,
-                           const KernelCell* cells, std::size_t count,
-                           std::int32_t divisor) noexcept {
+bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
+                           std::size_t count, std::int32_t divisor) noexcept {
   return convolve_run(view, copy, cells, count, divisor, false);
 }
 
-bool convolve_kernel(const BitmapView& view, std::int32_t kernel_width,
-                     std::int32_t kernel_height, std::uint32_t kernel,
-                     std::int32_t divisor) noexcept {
+bool convolve_kernel(const BitmapView& view, std::int32_t kernel_width, std::int32_t kernel_height,
+                     std::uint32_t kernel, std::int32_t divisor) noexcept {
   const std::int64_t kw = effective_kernel_size(kernel_width);
   const std::int64_t kh = effective_kernel_size(kernel_height);
   const std::uint64_t count =
@@ -316,9 +316,9 @@ bool convolve_nine(const BitmapView& view, const std::int32_t (&w)[9],
   // The centre first, as a single product; then the row below, the row
   // itself and the row above, each left to right, centre skipped.
   const KernelCell cells[9] = {
-      {0, 0, w[4], true},    {-1, 1, w[0], false},  {0, 1, w[1], false},
-      {1, 1, w[2], false},   {-1, 0, w[3], false},  {1, 0, w[5], false},
-      {-1, -1, w[6], false}, {0, -1, w[7], false},  {1, -1, w[8], false},
+      {0, 0, w[4], true},    {-1, 1, w[0], false}, {0, 1, w[1], false},
+      {1, 1, w[2], false},   {-1, 0, w[3], false}, {1, 0, w[5], false},
+      {-1, -1, w[6], false}, {0, -1, w[7], false}, {1, -1, w[8], false},
   };
   const WorkingCopy wc(view);
   if (!wc.ok()) return false;

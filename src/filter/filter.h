@@ -65,18 +65,17 @@ struct KernelCell {
 bool convolve_cells(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
                     std::size_t count, std::int32_t divisor) noexcept;
 // The scalar reference of convolve_cells, pixel by pixel.
-bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy,
-                           const KernelCell* cells, std::size_t count,
-                           std::int32_t divisor) noexcept;
+bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
+                           std::size_t count, std::int32_t divisor) noexcept;
 
 // The interior strips of convolve_cells with 256-bit vectors, from x while
 // whole strips end at or before `last`; returns the first column not done.
-// frow[i] is term i's widened sample row (single blue, green, red, alpha
-// per pixel) shifted by its dx, weights[i] its weight in single. Only for
+// frow[i] points at term i's widened sample (single blue, green, red,
+// alpha) for column `first`; weights[i] is its weight in single. Only for
 // terms whose products are exact in single; only where cpu_has_avx2().
 std::int32_t convolve_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
-                                  const float* const* frow, const float* weights,
-                                  std::size_t count, float divisor) noexcept;
+                                  std::int32_t first, const float* const* frow,
+                                  const float* weights, std::size_t count, float divisor) noexcept;
 // Whether this processor and its operating system run 256-bit AVX2 code.
 bool cpu_has_avx2() noexcept;
 
@@ -92,9 +91,8 @@ constexpr std::int64_t effective_kernel_size(std::int32_t size) noexcept {
 // pixels HH rows below the target, row KH - 1 those HH rows above. Terms
 // are added columns outer, rows inner. Divisor 0 means 1. false (nothing
 // changed) when the working copy or the kernel's cell list cannot be had.
-bool convolve_kernel(const BitmapView& view, std::int32_t kernel_width,
-                     std::int32_t kernel_height, std::uint32_t kernel,
-                     std::int32_t divisor) noexcept;
+bool convolve_kernel(const BitmapView& view, std::int32_t kernel_width, std::int32_t kernel_height,
+                     std::uint32_t kernel, std::int32_t divisor) noexcept;
 
 // The nine-weight 3 × 3 filter: w[0..2] weight the row below (left to
 // right), w[3..5] the row itself, w[6..8] the row above. The sum starts with
@@ -155,8 +153,7 @@ std::int32_t block_count(std::int32_t size, std::int32_t block) noexcept;
 
 // Replaces every block of the grid anchored at the top-left pixel by its
 // truncated per-byte average, alpha included.
-void pixelize(const BitmapView& view, std::int32_t block_width,
-              std::int32_t block_height) noexcept;
+void pixelize(const BitmapView& view, std::int32_t block_width, std::int32_t block_height) noexcept;
 // The same, block by block through accumulate_region and fill_region; the
 // reference, and the fallback when pixelize cannot have its row of sums.
 void pixelize_by_block(const BitmapView& view, std::int32_t block_width,

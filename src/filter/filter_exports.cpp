@@ -9,12 +9,11 @@ extern "C" {
 
 // A working copy that cannot be allocated leaves the bitmap unchanged; the
 // result is 0 either way.
-ZELT_API int32_t ZELT_CALL BitmapFilter(int32_t bitmap, int32_t kernel_width,
-                                        int32_t kernel_height, int32_t kernel, int32_t divisor) {
+ZELT_API int32_t ZELT_CALL BitmapFilter(int32_t bitmap, int32_t kernel_width, int32_t kernel_height,
+                                        int32_t kernel, int32_t divisor) {
   const auto view = resolve_bitmap(bitmap);
   if (!view) return 0;
-  convolve_kernel(*view, kernel_width, kernel_height, static_cast<std::uint32_t>(kernel),
-                  divisor);
+  convolve_kernel(*view, kernel_width, kernel_height, static_cast<std::uint32_t>(kernel), divisor);
   return 0;
 }
 
@@ -45,9 +44,8 @@ ZELT_API zelt_truth ZELT_CALL BitmapPixelize(int32_t bitmap, int32_t block_width
   return kDone;
 }
 
-ZELT_API int32_t ZELT_CALL BitmapRippleCircle(int32_t bitmap, int32_t cx, int32_t cy,
-                                              int32_t phase, int32_t length, int32_t amplitude,
-                                              int32_t radius) {
+ZELT_API int32_t ZELT_CALL BitmapRippleCircle(int32_t bitmap, int32_t cx, int32_t cy, int32_t phase,
+                                              int32_t length, int32_t amplitude, int32_t radius) {
   const auto view = resolve_bitmap(bitmap);
   if (!view) return 0;
   return ripple_circle(*view, RippleArgs{cx, cy, phase, length, amplitude, radius}) ? 1 : 0;

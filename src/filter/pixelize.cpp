@@ -21,7 +21,8 @@ void accumulate_region(const BitmapView& view, Rect r, ColorSum& sum) noexcept {
   if (y + h > height) h = height - y;
   if (w <= 0 || h <= 0) return;
   std::uint64_t blue = 0, green = 0, red = 0, alpha = 0;
-  const std::uint8_t* row = view.pixel_at(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+  const std::uint8_t* row =
+      view.pixel_at(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
   for (std::int64_t j = 0; j < h; ++j, row -= view.row_stride()) {
     const std::uint8_t* p = row;
     for (std::int64_t i = 0; i < w; ++i, p += 4) {
@@ -65,9 +66,9 @@ void pixelize_by_block(const BitmapView& view, std::int32_t block_width,
       if (sum.count == 0) continue;
       // Truncating divisions; each average is 0..255.
       const auto average = [&](std::int64_t s) { return static_cast<std::int32_t>(s / sum.count); };
-      fill_region(view, block,
-                  fill_color(average(sum.red), average(sum.green), average(sum.blue),
-                             average(sum.alpha)));
+      fill_region(
+          view, block,
+          fill_color(average(sum.red), average(sum.green), average(sum.blue), average(sum.alpha)));
     }
   }
 }
@@ -78,8 +79,7 @@ BlockDivider::BlockDivider(std::int64_t c) noexcept
       reciprocal(1.0 / static_cast<double>(c)) {}
 
 std::uint8_t BlockDivider::divide(std::int64_t s) const noexcept {
-  if (magic != 0)
-    return static_cast<std::uint8_t>((static_cast<std::uint64_t>(s) * magic) >> 32);
+  if (magic != 0) return static_cast<std::uint8_t>((static_cast<std::uint64_t>(s) * magic) >> 32);
   auto q = static_cast<std::int64_t>(static_cast<double>(s) * reciprocal);
   if (q * count > s) {
     --q;

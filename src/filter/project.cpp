@@ -25,9 +25,8 @@ inline float project_denominator(std::int32_t nw) noexcept {
 // memory row trunc(V). Outside gives 0, 0, 0, 0. Since W (as single) is the
 // single nearest W, a single U below it truncates to at most W - 1, and the
 // same for V and H.
-inline void project_pixel(std::uint8_t* dst, const BitmapView& copy, float width_f,
-                          float height_f, std::int32_t nu, std::int32_t nv,
-                          std::int32_t nw) noexcept {
+inline void project_pixel(std::uint8_t* dst, const BitmapView& copy, float width_f, float height_f,
+                          std::int32_t nu, std::int32_t nv, std::int32_t nw) noexcept {
   const float den = project_denominator(nw);
   const float u = static_cast<float>(nu) / den;
   const float v = static_cast<float>(nv) / den;
@@ -96,8 +95,7 @@ bool project_run(const BitmapView& view, const ProjectiveMap& t, bool allow_simd
             std::memset(dst, 0, 4);
           } else {
             std::memcpy(dst,
-                        wc.copy.base + wc.copy.row_stride() * sv[j] + std::ptrdiff_t{su[j]} * 4,
-                        4);
+                        wc.copy.base + wc.copy.row_stride() * sv[j] + std::ptrdiff_t{su[j]} * 4, 4);
           }
         }
         vu = _mm_add_epi32(vu, step_u);

@@ -107,9 +107,9 @@ void ripple_walk(const BitmapView& view, const RippleArgs& a, const RippleBox& b
         }
         const __m128i bytes =
             _mm_packus_epi16(_mm_packs_epi32(n32[0], n32[1]), _mm_packs_epi32(n32[2], n32[3]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
-                         _mm_or_si128(_mm_andnot_si128(alpha_mask, bytes),
-                                      _mm_and_si128(alpha_mask, v)));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(p),
+            _mm_or_si128(_mm_andnot_si128(alpha_mask, bytes), _mm_and_si128(alpha_mask, v)));
       }
     }
 #else
@@ -141,9 +141,8 @@ bool ripple_run(const BitmapView& view, const RippleArgs& a, bool allow_simd) no
     const float dy = static_cast<float>(y) - cy;
     return ripple_distance(static_cast<float>(x) - cx, dy * dy);
   };
-  const std::int64_t d_min =
-      distance(std::clamp<std::int64_t>(a.cx, box.x0, box.x1),
-               std::clamp<std::int64_t>(a.cy, box.y0, box.y1));
+  const std::int64_t d_min = distance(std::clamp<std::int64_t>(a.cx, box.x0, box.x1),
+                                      std::clamp<std::int64_t>(a.cy, box.y0, box.y1));
   const std::int64_t d_max = std::min<std::int64_t>(
       a.radius, std::max({distance(box.x0, box.y0), distance(box.x1, box.y0),
                           distance(box.x0, box.y1), distance(box.x1, box.y1)}));
