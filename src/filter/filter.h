@@ -165,9 +165,12 @@ struct RippleArgs {
   std::int32_t cx, cy, phase, length, amplitude, radius;
 };
 
-// Longest wave period accepted: a longer one refuses the call. 2^24 is far
-// beyond any distance that matters on a bitmap and keeps the factor table
-// (and the sines computed for it) small enough to build on every call.
+// Longest wave period accepted. A period's table of doubles is the one
+// allocation whose size an argument sets; rather than let a build's memory
+// decide, a period of more than 2^24 steps (a 128 MiB table) refuses the
+// call on every build. The factors are only computed for the distances that
+// occur in the walked box, so an accepted length costs no more than a short
+// one.
 inline constexpr std::int32_t kMaxRippleLength = 1 << 24;
 
 // Factor 1 + entry k of the ripple table, narrowed to single, where entry
@@ -179,7 +182,9 @@ float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplit
 // Scales bytes 0-2 of every pixel whose truncated single-precision distance
 // d from the centre is at most the radius by the factor for d rem length;
 // alpha is not written. false (nothing changed) for a length of 0 or less,
-// above kMaxRippleLength, or a table that cannot be allocated.
+// above kMaxRippleLength, or a factor table that cannot be allocated. The
+// sine is evaluated at most once per table step, and only for steps that
+// occur.
 bool ripple_circle(const BitmapView& view, const RippleArgs& args) noexcept;
 bool ripple_circle_scalar(const BitmapView& view, const RippleArgs& args) noexcept;
 

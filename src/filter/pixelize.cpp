@@ -114,10 +114,18 @@ void pixelize(const BitmapView& view, std::int32_t block_width,
   }
   std::uint32_t* column_sums = column_buffer.as<std::uint32_t>();
   std::uint8_t* pattern = pattern_buffer.as<std::uint8_t>();
+  // Block sizes as the fill clips them: every block of a row but the last
+  // is whole; the last one is cut at the right edge.
+  const auto last_block = clip_fill_rect(
+      width, height, Rect{static_cast<std::int32_t>((columns - 1) * bw), 0, block_width, 1});
+  if (!last_block) return;
   for (std::int64_t j = 0; j < ny; ++j) {
     const std::int64_t y0 = j * bh;
     if (y0 >= height) break;
-    const std::int64_t rows = std::min<std::int64_t>(bh, height - y0);
+    const auto band =
+        clip_fill_rect(width, height, Rect{0, static_cast<std::int32_t>(y0), 1, block_height});
+    if (!band) break;
+    const std::int64_t rows = band->h;
     std::memset(column_sums, 0, row_bytes * sizeof(std::uint32_t));
     std::uint8_t* const first_row = view.pixel_at(0, static_cast<std::int32_t>(y0));
     const std::uint8_t* row = first_row;
@@ -125,7 +133,7 @@ void pixelize(const BitmapView& view, std::int32_t block_width,
       for (std::size_t k = 0; k < row_bytes; ++k) column_sums[k] += row[k];
     const BlockDivider full(bw * rows);
     for (std::int64_t i = 0; i < columns; ++i) {
-      const std::int64_t x0 = i * bw, n = std::min<std::int64_t>(bw, width - x0);
+      const std::int64_t x0 = i * bw, n = i + 1 < columns ? bw : last_block->w;
       std::int64_t sum[4] = {0, 0, 0, 0};
       const std::uint32_t* c = column_sums + 4 * x0;
       for (std::int64_t x = 0; x < n; ++x, c += 4)
