@@ -14,27 +14,6 @@
 
 namespace zelt {
 
-ScratchBuffer::ScratchBuffer(std::uint64_t count, std::size_t item_size) noexcept {
-  const std::uint64_t limit = static_cast<std::uint64_t>(PTRDIFF_MAX);
-  if (item_size == 0 || count > limit / item_size) return;
-  const std::uint64_t bytes = count * item_size;
-  data_ = std::malloc(bytes == 0 ? 1 : static_cast<std::size_t>(bytes));
-}
-
-WorkingCopy::WorkingCopy(const BitmapView& view) noexcept
-    : buffer(std::uint64_t{static_cast<std::uint32_t>(std::max(view.width, 0))} *
-                 static_cast<std::uint32_t>(std::max(view.height, 0)),
-             4) {
-  if (!buffer.ok()) return;
-  copy.width = view.width;
-  copy.height = view.height;
-  copy.base = copy.top = buffer.as<std::uint8_t>();
-  const std::size_t pixels = view.pixel_count();
-  if (pixels == 0) return;
-  std::memcpy(copy.base, view.base, pixels * 4);
-  copy.top = copy.base + (view.top - view.base);
-}
-
 bool cpu_has_avx2() noexcept {
 #if defined(ZELT_CONVOLVE_SSE2)
   unsigned a = 0, b = 0, c = 0, d = 0;

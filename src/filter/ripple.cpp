@@ -1,5 +1,5 @@
-// The radial ripple: rings of light and shadow over a disc, from a table of
-// one sine period built per call.
+// The radial ripple: rings of light and shadow over a disc, with factors
+// from one sine period computed per call.
 #include <algorithm>
 #include <cmath>
 
@@ -35,10 +35,6 @@ inline std::uint8_t ripple_byte(std::uint8_t byte, float m) noexcept {
   if (v <= 0.0f) return 0;
   return static_cast<std::uint8_t>(v);
 }
-
-}  // namespace
-
-namespace {
 
 // d = trunc(sqrt(dx² + dy²)) with dx = single(x) − single(cx) and likewise
 // dy, every step in single. A distance past the 32-bit range saturates, so
