@@ -528,4 +528,67 @@ TEST(RippleCircle, ExtremeCentresAndRadiiStayInsideTheBitmap) {
       }
 }
 
+// ---- every build ------------------------------------------------------------
+
+// Calls with fractional quotients, single-precision sums of many terms,
+// wrapping products, projective quotients and ripple sines, on random
+// pixels, folded into one FNV-1a digest. The constant is what the native
+// build gives; the Win32 DLL, the scalar build and the sanitizer build must
+// give the same bytes.
+TEST(Filter, SameBytesOnEveryBuild) {
+  std::uint64_t digest = 14695981039346656037ull;
+  std::uint32_t seed = 3;
+  const auto fold = [&](HostArena& host, std::int32_t id) {
+    for (const std::uint8_t b : host.bytes(id)) digest = (digest ^ b) * 1099511628211ull;
+  };
+  const std::vector<std::vector<std::int32_t>> kernels = {
+      {1, 2, 1, 2, 4, 2, 1, 2, 1},
+      {3, -7, 11, 5, 2, -1, 13, 8, -4, 6, 9, 1, 17, -3, 2, 5, 7, -9, 4, 1, 3, 12, -5, 8, 2},
+      {10000019, -9999991, 7777777, 8421504, -8421504, 123457, 99, -3, 5000003},
+      {2000000011, -1999999973, 1234567891, 7, -5, 3, 1, 2, 3},
+  };
+  const int divisors[] = {16, 7, 10000003, -300000007};
+  const int sizes[][2] = {{3, 3}, {5, 5}, {3, 3}, {3, 3}};
+  for (std::size_t i = 0; i < kernels.size(); ++i) {
+    HostArena host;
+    const auto id = host.bitmap(61, 17);
+    host.randomize(id, seed++);
+    BitmapFilter(id, sizes[i][0], sizes[i][1], host.array(kernels[i]), divisors[i]);
+    fold(host, id);
+  }
+  {
+    HostArena host;
+    const auto id = host.bitmap(61, 17);
+    host.randomize(id, seed++);
+    BitmapFilter33(id, -2, -1, 0, -1, 3, 1, 0, 1, 2, 3);
+    fold(host, id);
+    BitmapFilter33(id, 1, 1, 1, 1, 16777217, 1, 1, 1, 1, 33554437);
+    fold(host, id);
+  }
+  {
+    HostArena host;
+    const auto id = host.bitmap(61, 17);
+    host.randomize(id, seed++);
+    BitmapFilter34(id, 383, -128, 0, 5, 192, 3, 2, -1, 383);
+    fold(host, id);
+  }
+  {
+    HostArena host;
+    const auto id = host.bitmap(61, 17);
+    host.randomize(id, seed++);
+    BitmapPixelize(id, 3, 5);
+    fold(host, id);
+  }
+  {
+    HostArena host;
+    const auto id = host.bitmap(61, 17);
+    host.randomize(id, seed++);
+    BitmapRippleCircle(id, 20, 9, 5, 13, 37, 40);
+    fold(host, id);
+    BitmapRippleCircle(id, 70, -3, -11, 29, -260, 50);
+    fold(host, id);
+  }
+  EXPECT_EQ(digest, 0xd1d6becd0836d93eull) << std::hex << digest;
+}
+
 }  // namespace

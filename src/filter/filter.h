@@ -175,7 +175,8 @@ inline constexpr std::int32_t kMaxRippleLength = 1 << 24;
 
 // Factor 1 + entry k of the ripple table, narrowed to single, where entry
 // k = amplitude × sin(((e × π) × 2) / length + 3π/2) / 100 with
-// e = (phase + k) rem length (exact, truncating). Every step in double.
+// e = (phase + k) rem length (exact, truncating). Every step in double,
+// the sine the library's own (frame/sine.h), so every build agrees.
 float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplitude,
                     std::int32_t k) noexcept;
 

@@ -5,6 +5,7 @@
 
 #include "filter/filter.h"
 #include "frame/numeric.h"
+#include "frame/sine.h"
 
 #if defined(__SSE2__) && !defined(ZELT_FORCE_SCALAR)
 #include <emmintrin.h>
@@ -21,7 +22,9 @@ float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplit
   const double e_d = static_cast<double>(static_cast<float>(e));
   const double theta =
       ((e_d * 3.141592653589793) * 2.0) / static_cast<double>(length) + 4.71238898038469;
-  const double entry = (static_cast<double>(amplitude) * std::sin(theta)) / 100.0;
+  // The library's own sine: the same bits on every build (theta stays
+  // within (-pi/2, 7pi/2)).
+  const double entry = (static_cast<double>(amplitude) * sine(theta)) / 100.0;
   return static_cast<float>(1.0 + entry);
 }
 
