@@ -20,7 +20,10 @@
 // - pixels outside the rectangle, box or grid the export works on are
 //   unchanged;
 // - the call returned within a time bound (ZELT_FUZZ_CALL_MS, default 100 ms
-//   under the sanitizers) on bitmaps of at most 64 × 64 pixels.
+//   under the sanitizers) on bitmaps of at most 64 × 64 pixels;
+// - when the input made a temporary allocation fail, the call was refused
+//   (no byte changed) or gave the bytes and result of the same call without
+//   the failure.
 #include "harness.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -344,8 +347,7 @@ void tilemap_arrays(GuardedHost& host, Call& c, FuzzedDataProvider& fdp) {
 
 // ---- allocation failure ----------------------------------------------------
 
-// The input may make the n-th temporary allocation of the call fail; a call
-// whose allocation failed is refused and must change no byte.
+// The input may make the n-th temporary allocation of the call fail.
 struct AllocPlan {
   int fail_at = -1;  // index of the allocation to fail, -1 for none
   int seen = 0;
@@ -712,8 +714,26 @@ int run_one(std::initializer_list<std::string_view> family, const std::uint8_t* 
   }
   if (!host.canaries_intact()) fail(c, "wrote next to a pixel block or array");
   if (g_alloc.failed) {
-    for (const Bitmap& b : c.bitmaps)
-      if (!b.unchanged()) fail(c, "changed a pixel although an allocation failed");
+    // A failed allocation either refuses the call (no byte changed) or is
+    // one the export can do without: then the bytes and the result are
+    // those of the same call without the failure.
+    bool refused = true;
+    for (const Bitmap& b : c.bitmaps) refused = refused && b.unchanged();
+    if (!refused) {
+      std::vector<std::vector<std::uint8_t>> after;
+      for (Bitmap& b : c.bitmaps) {
+        after.emplace_back(b.data, b.data + b.bytes);
+        if (b.bytes > 0) std::memcpy(b.data, b.before.data(), b.bytes);
+      }
+      const std::uint64_t failed_result = c.result;
+      c.result = c.e->call(c.args.data());
+      for (std::size_t k = 0; k < c.bitmaps.size(); ++k) {
+        const Bitmap& b = c.bitmaps[k];
+        if (b.bytes > 0 && std::memcmp(b.data, after[k].data(), b.bytes) != 0)
+          fail(c, "a failed allocation changed other bytes than the call without it");
+      }
+      if (c.result != failed_result) fail(c, "a failed allocation changed the result");
+    }
   }
   check_call(c, *rule);
   return 0;
