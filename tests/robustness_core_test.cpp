@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
+#include "frame/alloc_seam.h"
 #include "frame/frame.h"
 #include "guarded_host.h"
+#include "zeltcore.h"
 
 namespace {
 
@@ -46,5 +50,42 @@ TEST(GuardedHost, BlocksTouchTheirProtectedPage) {
   EXPECT_EQ(zelt::read_host_int(std::uint32_t(a) + 4), -8);
   EXPECT_TRUE(host.canaries_intact());
 }
+
+#if defined(ZELT_ALLOC_SEAM)
+// Temporary memory that cannot be had: a call that needs it is refused with
+// every byte unchanged; one that only goes faster with it gives the same
+// bytes without it.
+struct FailAllocations {
+  FailAllocations() { zelt::alloc_fail_hook() = [](std::size_t) noexcept { return true; }; }
+  ~FailAllocations() { zelt::alloc_fail_hook() = nullptr; }
+};
+
+std::vector<std::uint8_t> block_of(const GuardedHost& host, std::int32_t id) {
+  return {host.pixels(id), host.pixels(id) + host.byte_count(id)};
+}
+
+TEST(AllocationFailure, RefusesOrGivesTheSameBytes) {
+  GuardedHost host;
+  const auto id = host.bitmap(9, 7, Guard::Start);
+  for (std::size_t i = 0; i < host.byte_count(id); ++i)
+    host.pixels(id)[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  const auto original = block_of(host, id);
+  const std::int32_t kernel = host.array({1, 2, 1, 2, 4, 2, 1, 2, 1});
+  {
+    FailAllocations fail;
+    EXPECT_EQ(BitmapFilter(id, 3, 3, kernel, 16), 0);
+    EXPECT_EQ(BitmapFilter33(id, 1, 2, 1, 2, 4, 2, 1, 2, 1, 16), 0);
+    EXPECT_EQ(BitmapFilter34(id, 1, 0, 1, 0, 1, 0, 0, 0, 1), 0);
+    EXPECT_EQ(BitmapRippleCircle(id, 4, 3, 0, 4, 50, 10), 0);
+    EXPECT_EQ(block_of(host, id), original);
+    EXPECT_EQ(BitmapPixelize(id, 2, 3), 1);
+  }
+  const auto without_memory = block_of(host, id);
+  std::memcpy(host.pixels(id), original.data(), original.size());
+  EXPECT_EQ(BitmapPixelize(id, 2, 3), 1);
+  EXPECT_EQ(block_of(host, id), without_memory);
+  EXPECT_NE(without_memory, original);
+}
+#endif
 
 }  // namespace
