@@ -1,0 +1,328 @@
+// Ellipse outlines, ring by ring, one horizontal run per row and side
+// through the rectangle fill.
+//
+// One ring with radii (a, b) uses the midpoint walk of (a, b), the outer
+// walk, and that of (a − 1, b − 1), the inner walk. A walk starts at
+// (0, b); in region 1 (while 2B·X < 2A·Y, A = a², B = b²) every step moves
+// one column right and, when the midpoint (X, Y − 1/2) is on or outside the
+// ellipse, one row down; in region 2 (while Y > 0) every step moves one row
+// down and, when the midpoint (X + 1/2, Y) is inside, one column right.
+// With the decision terms kept exactly, the tests are
+//   region 1: F1(x, y) = 4B·x² + A·(2y − 1)² − 4AB >= 0   (step down),
+//   region 2: F2(x, y) = B·(x² + x) + floor(B / 4) + A·y² − AB <= 0  (step right).
+// For each row y the walk holds one or more columns: e(y) is the largest,
+// xmin(y) the smallest, and e(0) is raised to a when b >= 1, so that the
+// outline reaches its end points (cx ± a, cy). The ring draws, on the rows
+// cy ± y, the columns lo..hi on each side of the centre with hi = e(y) and
+// lo = min(e_inner(y) + 1, xmin(y)) (e_inner(y) = −1 above the inner walk).
+//
+// Only rows of the bitmap matter, so the walk is not stepped from its start:
+// where it provably follows its closed form (the rounding of the ellipse to
+// the nearest row or column, without lagging behind) its state at a row is
+// computed directly, and it is stepped only between such places.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "draw/draw.h"
+
+namespace zelt {
+namespace {
+
+using i64 = std::int64_t;
+
+// Rings whose radii have a product of 2^30 or more would overflow even the
+// 64-bit decision terms; they are not drawn.
+constexpr i64 kRingLimit = i64{1} << 30;
+
+class EllipseWalk {
+ public:
+  struct Row {
+    i64 xmin, xmax;
+  };
+
+  // Radii with a, b >= 0 and a·b < 2^30: every product below then stays
+  // under 2^63 (checked per term in the comments).
+  EllipseWalk(i64 a, i64 b) noexcept : a_(a), b_(b), A_(a * a), B_(b * b) {}
+
+  // Positions the walk so that next() gives row `top` (0 <= top <= b).
+  void seek(i64 top) noexcept {
+    if (b_ == 0) {
+      phase_ = Phase::Region1, x_ = 0, y_ = 0;
+      return;
+    }
+    if (phase_ == Phase::Closed && top <= y_) {
+      y_ = top;
+      return;
+    }
+    if (top == b_) {
+      phase_ = Phase::Region1, x_ = 0, y_ = b_;
+      return;
+    }
+    if (region1_jump(top)) {
+      phase_ = Phase::Region1, x_ = row_drop(top + 1), y_ = top;
+      return;
+    }
+    const i64 y1 = lowest_jump_row();
+    phase_ = Phase::Region1;
+    if (y1 < 0)
+      x_ = 0, y_ = b_;
+    else
+      x_ = row_drop(y1 + 1), y_ = y1;
+    while (y_ > top) {
+      next();
+      if (phase_ == Phase::Closed && top <= y_) y_ = top;
+    }
+  }
+
+  // Row y of the walk, then moves to row y − 1.
+  Row next() noexcept {
+    if (b_ == 0) return {0, 0};  // the walk of a flat ring is its start (0, 0)
+    Row row{};
+    const i64 y = y_;
+    switch (phase_) {
+      case Phase::Region1: {
+        // Head (X, Y) of region 1: the walk stays on row Y for the columns
+        // X, X + 1, ... until it steps down (at the first column x > X with
+        // F1(x, Y) >= 0) or region 1 ends (at the first x >= X with
+        // B·x >= A·Y).
+        const i64 x_end = std::max(x_, region1_end_column(y));
+        const i64 x_drop = std::max(x_ + 1, row_drop(y));
+        if (x_end < x_drop) {
+          row = {x_, x_end};
+          phase_ = Phase::Region2, x_ = x_end;
+        } else {
+          row = {x_, x_drop - 1};
+          x_ = x_drop;
+        }
+        break;
+      }
+      case Phase::Region2:
+        row = {x_, x_};
+        break;
+      case Phase::Closed: {
+        const i64 q = column_right(y);
+        const i64 x = ahead_ ? std::max(ref_x_, q) : std::min(ref_x_ + (ref_y_ - y), q);
+        row = {x, x};
+        break;
+      }
+    }
+    if (y == 0 && b_ >= 1) row.xmax = std::max(row.xmax, a_);
+    // Moves to row y − 1 (region 2 and the closed form).
+    if (phase_ == Phase::Region2 && y > 0) {
+      if (steep_from(y)) {
+        phase_ = Phase::Closed, ref_x_ = x_, ref_y_ = y, ahead_ = x_ >= column_right(y);
+      } else if (!outside2(x_, y - 1)) {
+        ++x_;
+      }
+    }
+    y_ = y - 1;
+    return row;
+  }
+
+ private:
+  enum class Phase { Region1, Region2, Closed };
+
+  // F1(x, y) >= 0: the midpoint (x, y − 1/2) is on or outside the ellipse.
+  // True for x >= a. Terms: 4B·x² < 4(ab)², A·(2y − 1)² <= 4a²b² + a².
+  bool outside1(i64 x, i64 y) const noexcept {
+    if (x >= a_) return true;
+    const i64 t = 2 * y - 1;
+    return 4 * B_ * x * x + A_ * t * t >= 4 * A_ * B_;
+  }
+
+  // F2(x, y) > 0: the midpoint (x + 1/2, y) is outside, with the decision
+  // term's fraction dropped. True for x > a (and for x = a when a >= 1).
+  // Terms: B·(x² + x) <= b²(a + 1)(a + 2), A·y² <= AB.
+  bool outside2(i64 x, i64 y) const noexcept {
+    if (x > a_ + 1 || (x >= a_ && a_ >= 1)) return true;
+    return B_ * (x * x + x) + B_ / 4 + A_ * y * y - A_ * B_ > 0;
+  }
+
+  // Smallest x >= 0 with outside1(x, y): the column where the walk steps
+  // down from row y (1 <= y <= b); at most a.
+  i64 row_drop(i64 y) const noexcept {
+    if (a_ == 0) return 0;
+    const double t = 2.0 * static_cast<double>(y) - 1.0;
+    const double n = static_cast<double>(A_) * (4.0 * static_cast<double>(B_) - t * t);
+    const double guess = std::ceil(std::sqrt(std::max(n, 0.0) / (4.0 * static_cast<double>(B_))));
+    i64 x = std::clamp<i64>(static_cast<i64>(std::min(guess, 4e18)), 0, a_);
+    while (x > 0 && outside1(x - 1, y)) --x;
+    while (!outside1(x, y)) ++x;
+    return x;
+  }
+
+  // Smallest x >= 0 with outside2(x, y): the column region 2 settles on at
+  // row y; at most max(a, 1).
+  i64 column_right(i64 y) const noexcept {
+    const double k = static_cast<double>(A_) * (static_cast<double>(B_) - static_cast<double>(y) * static_cast<double>(y));
+    const double guess = std::floor(std::sqrt(std::max(k, 0.0) / static_cast<double>(B_)) - 0.5) + 1.0;
+    i64 x = std::clamp<i64>(static_cast<i64>(std::max(guess, 0.0)), 0, a_ + 1);
+    while (x > 0 && outside2(x - 1, y)) --x;
+    while (!outside2(x, y)) ++x;
+    return x;
+  }
+
+  // Smallest x with B·x >= A·y: region 1 ends at its first head there.
+  // A·y <= a²b < 2^60.
+  i64 region1_end_column(i64 y) const noexcept { return (A_ * y + B_ - 1) / B_; }
+
+  // Whether the walk's head at row y (0 <= y < b) is the closed form
+  // (row_drop(y + 1), y), still in region 1: every row above was left
+  // without lag, which holds when the ellipse falls by a whole column or
+  // more per row from row y + 1 up (2A·j − B >= 2B·row_drop(j + 1) at
+  // j = y + 1, and then for every j above), and the head has not reached
+  // the end of region 1. True on an interval [y1, b − 1].
+  bool region1_jump(i64 y) const noexcept {
+    if (a_ == 0 || y < 0 || y >= b_) return false;
+    const i64 x = row_drop(y + 1);
+    if (B_ * x >= A_ * y) return false;
+    if (y == b_ - 1) return true;
+    const i64 j = y + 1;
+    return 2 * A_ * j - B_ >= 2 * B_ * row_drop(j + 1);
+  }
+
+  // The lowest row y1 with region1_jump(y1), or −1.
+  i64 lowest_jump_row() const noexcept {
+    if (!region1_jump(b_ - 1)) return -1;
+    i64 lo = 0, hi = b_ - 1;  // region1_jump(hi) holds
+    if (region1_jump(0)) return 0;
+    // Near the point where the ellipse turns 45 degrees, b² / sqrt(a² + b²).
+    const double turn = static_cast<double>(B_) / std::sqrt(static_cast<double>(A_) + static_cast<double>(B_));
+    const i64 guess = std::clamp<i64>(static_cast<i64>(turn), 0, b_ - 1);
+    const i64 g_hi = std::min(guess + 4, hi), g_lo = std::max<i64>(guess - 4, 0);
+    if (region1_jump(g_hi)) hi = g_hi;
+    if (!region1_jump(g_lo)) lo = g_lo;
+    while (hi - lo > 1) {  // region1_jump(lo) fails, region1_jump(hi) holds
+      const i64 mid = lo + (hi - lo) / 2;
+      (region1_jump(mid) ? hi : lo) = mid;
+    }
+    return hi;
+  }
+
+  // Whether every region-2 step from row y down moves at most one column
+  // from one settled column to the next: the ellipse widens by at most one
+  // column per row there, A·(2y − 1) <= B·max(1, 2·column_right(y)).
+  // Then, from the walk's column X at row y, the column at each lower row
+  // is max(X, column_right) when X is not left of it, and otherwise X plus
+  // one per row until it meets column_right. Terms: A·2y <= 2a²b.
+  bool steep_from(i64 y) const noexcept {
+    return A_ * (2 * y - 1) <= B_ * std::max<i64>(1, 2 * column_right(y));
+  }
+
+  i64 a_, b_, A_, B_;
+  Phase phase_ = Phase::Region1;
+  i64 x_ = 0, y_ = 0;
+  i64 ref_x_ = 0, ref_y_ = 0;
+  bool ahead_ = false;
+};
+
+// Distance range from a centre coordinate to the pixels 0..n − 1 of an
+// axis: lo to the nearest (0 when inside), hi to the farthest.
+struct Span {
+  i64 lo, hi;
+};
+Span axis_span(i64 c, i64 n) noexcept {
+  const i64 last = n - 1;
+  const i64 lo = c < 0 ? -c : c > last ? c - last : 0;
+  const i64 hi = std::max(c < 0 ? -c : c, c < last ? last - c : c - last);
+  return {lo, hi};
+}
+
+class EllipseDrawer {
+ public:
+  EllipseDrawer(const BitmapView& view, i64 cx, i64 cy, FillColor color) noexcept
+      : view_(view), cx_(cx), cy_(cy), color_(color),
+        rows_(axis_span(cy, view.height)), cols_(axis_span(cx, view.width)) {}
+
+  const Span& rows() const noexcept { return rows_; }
+  const Span& cols() const noexcept { return cols_; }
+
+  // The ring with radii a, b >= 1 (a·b < 2^30), on the rows of the bitmap.
+  void ring(i64 a, i64 b) noexcept {
+    // Rows cy ± y outside the bitmap set nothing: only y in rows_ matter.
+    const i64 top = std::min(rows_.hi, b), bottom = rows_.lo;
+    if (bottom > top) return;
+    EllipseWalk outer(a, b), inner(a - 1, b - 1);
+    // e and xmin only shrink as y grows, and so does e_inner: lo at the
+    // top row and hi at the bottom row bound every row's run. A ring whose
+    // runs all start beyond the bitmap's farthest column, or all end before
+    // its nearest one, sets no pixel.
+    {
+      EllipseWalk probe(a, b);
+      probe.seek(bottom);
+      if (probe.next().xmax < cols_.lo) return;
+    }
+    outer.seek(top);
+    inner.seek(std::min(top, b - 1));
+    for (i64 y = top; y >= bottom; --y) {
+      const EllipseWalk::Row o = outer.next();
+      const i64 e_inner = y <= b - 1 ? inner.next().xmax : -1;
+      const i64 lo = std::min(e_inner + 1, o.xmin), hi = o.xmax;
+      if (y == top && lo > cols_.hi) return;
+      row_pair(y, lo, hi);
+    }
+  }
+
+  // Rings with a radius of 0: the centre (b = 0) or the two end points.
+  void end_points(i64 b) noexcept {
+    fill_run(view_, cx_, cy_ - b, 1, 1, color_);
+    fill_run(view_, cx_, cy_ + b, 1, 1, color_);
+  }
+
+ private:
+  // Columns cx + lo .. cx + hi and cx − hi .. cx − lo on the rows cy ± y.
+  void row_pair(i64 y, i64 lo, i64 hi) noexcept {
+    const i64 w = hi - lo + 1;
+    if (w <= 0) return;
+    for (const i64 row : {cy_ + y, cy_ - y}) {
+      fill_run(view_, cx_ + lo, row, w, 1, color_);
+      fill_run(view_, cx_ - hi, row, w, 1, color_);
+      if (y == 0) break;
+    }
+  }
+
+  const BitmapView& view_;
+  i64 cx_, cy_;
+  FillColor color_;
+  Span rows_, cols_;
+};
+
+}  // namespace
+
+void draw_ellipse(const BitmapView& view, std::int32_t cx, std::int32_t cy, std::int32_t rx,
+                  std::int32_t ry, std::int32_t thickness, FillColor color) noexcept {
+  if (view.width <= 0 || view.height <= 0) return;
+  const i64 rings = std::max<i64>(thickness, 1);
+  EllipseDrawer drawer(view, cx, cy, color);
+  // Ring k has the radii (rx − k, ry − k). The first rings may be too
+  // large for exact arithmetic (a·b >= 2^30): the first k below is found
+  // by bisection, since a·b falls as k grows.
+  i64 k = 0;
+  if (rx >= 0 && ry >= 0 && i64{rx} * ry >= kRingLimit) {
+    i64 lo = 0, hi = std::min<i64>(rx, ry);  // (rx − hi)(ry − hi) = 0
+    while (hi - lo > 1) {
+      const i64 mid = lo + (hi - lo) / 2;
+      ((i64{rx} - mid) * (i64{ry} - mid) >= kRingLimit ? lo : hi) = mid;
+    }
+    k = hi;
+  }
+  for (; k < rings; ++k) {
+    const i64 a = i64{rx} - k, b = i64{ry} - k;
+    // A negative radius ends the outline. The rings only get smaller: once
+    // a ring's rows cy ± b no longer reach the bitmap, or its widest
+    // column (at most a + b from the centre) falls short of the bitmap,
+    // neither does any ring after it.
+    if (a < 0 || b < 0) break;
+    if (b < drawer.rows().lo || a + b < drawer.cols().lo) break;
+    if (b == 0) {
+      drawer.end_points(0);
+    } else if (a == 0) {
+      drawer.end_points(b);
+    } else {
+      drawer.ring(a, b);
+    }
+  }
+}
+
+}  // namespace zelt
