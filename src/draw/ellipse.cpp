@@ -243,24 +243,36 @@ class EllipseDrawer {
     // Rows cy ± y outside the bitmap set nothing: only y in rows_ matter.
     const i64 top = std::min(rows_.hi, b), bottom = rows_.lo;
     if (bottom > top) return;
-    EllipseWalk outer(a, b), inner(a - 1, b - 1);
+    // The inner walk of one ring is the outer walk of the next, positioned
+    // at the same row.
+    EllipseWalk outer(a, b);
+    if (carry_a_ == a && carry_b_ == b) {
+      outer = carry_;
+    } else {
+      outer.seek(top);
+    }
+    EllipseWalk inner(a - 1, b - 1);
+    inner.seek(std::min(top, b - 1));
+    carry_ = inner, carry_a_ = a - 1, carry_b_ = b - 1;
+
     // e and xmin only shrink as y grows, and so does e_inner: lo at the
     // top row and hi at the bottom row bound every row's run. A ring whose
     // runs all start beyond the bitmap's farthest column, or all end before
     // its nearest one, sets no pixel.
+    i64 y = top;
+    EllipseWalk::Row o = outer.next();
+    i64 e_inner = y <= b - 1 ? inner.next().xmax : -1;
+    if (std::min(e_inner + 1, o.xmin) > cols_.hi) return;
     {
       EllipseWalk probe(a, b);
       probe.seek(bottom);
       if (probe.next().xmax < cols_.lo) return;
     }
-    outer.seek(top);
-    inner.seek(std::min(top, b - 1));
-    for (i64 y = top; y >= bottom; --y) {
-      const EllipseWalk::Row o = outer.next();
-      const i64 e_inner = y <= b - 1 ? inner.next().xmax : -1;
-      const i64 lo = std::min(e_inner + 1, o.xmin), hi = o.xmax;
-      if (y == top && lo > cols_.hi) return;
-      row_pair(y, lo, hi);
+    for (;;) {
+      row_pair(y, std::min(e_inner + 1, o.xmin), o.xmax);
+      if (--y < bottom) break;
+      o = outer.next();
+      e_inner = y <= b - 1 ? inner.next().xmax : -1;
     }
   }
 
@@ -286,6 +298,8 @@ class EllipseDrawer {
   i64 cx_, cy_;
   FillColor color_;
   Span rows_, cols_;
+  EllipseWalk carry_{0, 0};
+  i64 carry_a_ = -1, carry_b_ = -1;
 };
 
 }  // namespace
