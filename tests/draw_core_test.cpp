@@ -74,13 +74,18 @@ void plain_circle(const BitmapView& v, i64 cx, i64 cy, i64 radius, i64 thickness
 // smallest column held on each row 0..b, with the largest on row 0 raised
 // to a (b >= 1).
 struct PlainWalk {
-  std::vector<i64> e, xmin;
-  PlainWalk(i64 a, i64 b) : e(b + 1, -1), xmin(b + 1, -1) {
+  std::vector<i64> e_, xmin_;
+  i64 e(i64 y) const { return e_[static_cast<std::size_t>(y)]; }
+  i64 xmin(i64 y) const { return xmin_[static_cast<std::size_t>(y)]; }
+  PlainWalk(i64 a, i64 b)
+      : e_(static_cast<std::size_t>(b + 1), -1), xmin_(static_cast<std::size_t>(b + 1), -1) {
     const i64 A = a * a, B = b * b;
     i64 X = 0, Y = b, PX = 0, PY = 2 * A * b;
     auto hold = [&] {
-      e[Y] = std::max(e[Y], X);
-      if (xmin[Y] < 0 || X < xmin[Y]) xmin[Y] = X;
+      i64& top = e_[static_cast<std::size_t>(Y)];
+      i64& low = xmin_[static_cast<std::size_t>(Y)];
+      top = std::max(top, X);
+      if (low < 0 || X < low) low = X;
     };
     hold();
     i64 P = B - A * b + A / 4;
@@ -105,7 +110,7 @@ struct PlainWalk {
       }
       hold();
     }
-    if (b >= 1) e[0] = std::max(e[0], a);
+    if (b >= 1) e_[0] = std::max(e_[0], a);
   }
 };
 
@@ -122,7 +127,7 @@ void plain_ellipse(const BitmapView& v, i64 cx, i64 cy, i64 a, i64 b, i64 thickn
     }
     const PlainWalk outer(a, b), inner(a - 1, b - 1);
     for (i64 y = 0; y <= b; ++y) {
-      const i64 hi = outer.e[y], lo = std::min(y <= b - 1 ? inner.e[y] + 1 : 0, outer.xmin[y]);
+      const i64 hi = outer.e(y), lo = std::min(y <= b - 1 ? inner.e(y) + 1 : 0, outer.xmin(y));
       for (const i64 row : {cy + y, cy - y}) {
         plain_fill(v, cx + lo, row, hi - lo + 1, 1);
         plain_fill(v, cx - hi, row, hi - lo + 1, 1);

@@ -75,6 +75,22 @@ class EllipseWalk {
     }
   }
 
+  // A lower bound on every column the walk holds on the rows 0..top,
+  // found without walking (0 when none is at hand). Rows at and above a
+  // row y_j where the walk provably enters at row_drop(y_j + 1) (see
+  // region1_jump) are region-1 rows, entered at row_drop(y + 1) or later;
+  // below y_j the columns only grow.
+  i64 column_floor(i64 top) const noexcept {
+    if (a_ == 0 || b_ < 2 || top >= b_) return 0;
+    const double turn =
+        static_cast<double>(B_) / std::sqrt(static_cast<double>(A_) + static_cast<double>(B_));
+    const i64 yj = std::clamp<i64>(static_cast<i64>(turn) + 2, 0, b_ - 1);
+    if (!region1_jump(yj)) return 0;
+    i64 bound = row_drop(yj + 1);
+    if (top > yj) bound = std::min(bound, row_drop(top + 1));
+    return bound;
+  }
+
   // Row y of the walk, then moves to row y − 1.
   Row next() noexcept {
     if (b_ == 0) return {0, 0};  // the walk of a flat ring is its start (0, 0)
@@ -86,8 +102,8 @@ class EllipseWalk {
         // X, X + 1, ... until it steps down (at the first column x > X with
         // F1(x, Y) >= 0) or region 1 ends (at the first x >= X with
         // B·x >= A·Y).
-        const i64 x_end = std::max(x_, region1_end_column(y));
         const i64 x_drop = std::max(x_ + 1, row_drop(y));
+        const i64 x_end = region1_end_column(x_, x_drop, y);
         if (x_end < x_drop) {
           row = {x_, x_end};
           phase_ = Phase::Region2, x_ = x_end;
@@ -163,9 +179,20 @@ class EllipseWalk {
     return x;
   }
 
-  // Smallest x with B·x >= A·y: region 1 ends at its first head there.
-  // A·y <= a²b < 2^60.
-  i64 region1_end_column(i64 y) const noexcept { return (A_ * y + B_ - 1) / B_; }
+  // The first column x in from..to − 1 with B·x >= A·y, where region 1
+  // ends on row y, or `to` when it does not end there. B·x <= b²·max(a, X + 1)
+  // and A·y <= a²b stay below 2^61.
+  i64 region1_end_column(i64 from, i64 to, i64 y) const noexcept {
+    const i64 target = A_ * y;
+    if (B_ * from >= target) return from;
+    if (B_ * (to - 1) < target) return to;
+    // B·from < target <= B·(to − 1): the answer lies in from + 1 .. to − 1.
+    const double guess = std::ceil(static_cast<double>(target) / static_cast<double>(B_));
+    i64 x = std::clamp<i64>(static_cast<i64>(std::min(guess, 4e18)), from + 1, to - 1);
+    while (x > from + 1 && B_ * (x - 1) >= target) --x;
+    while (B_ * x < target) ++x;
+    return x;
+  }
 
   // Whether the walk's head at row y (0 <= y < b) is the closed form
   // (row_drop(y + 1), y), still in region 1: every row above was left
@@ -182,18 +209,24 @@ class EllipseWalk {
     return 2 * A_ * j - B_ >= 2 * B_ * row_drop(j + 1);
   }
 
-  // The lowest row y1 with region1_jump(y1), or −1.
+  // The lowest row y1 with region1_jump(y1), or −1: bisection, started
+  // from a window around the row where the ellipse turns 45 degrees,
+  // b² / sqrt(a² + b²), when the window holds the boundary.
   i64 lowest_jump_row() const noexcept {
-    if (!region1_jump(b_ - 1)) return -1;
-    i64 lo = 0, hi = b_ - 1;  // region1_jump(hi) holds
-    if (region1_jump(0)) return 0;
-    // Near the point where the ellipse turns 45 degrees, b² / sqrt(a² + b²).
-    const double turn = static_cast<double>(B_) / std::sqrt(static_cast<double>(A_) + static_cast<double>(B_));
+    const double turn =
+        static_cast<double>(B_) / std::sqrt(static_cast<double>(A_) + static_cast<double>(B_));
     const i64 guess = std::clamp<i64>(static_cast<i64>(turn), 0, b_ - 1);
-    const i64 g_hi = std::min(guess + 4, hi), g_lo = std::max<i64>(guess - 4, 0);
-    if (region1_jump(g_hi)) hi = g_hi;
-    if (!region1_jump(g_lo)) lo = g_lo;
-    while (hi - lo > 1) {  // region1_jump(lo) fails, region1_jump(hi) holds
+    const i64 g_hi = std::min(guess + 2, b_ - 1), g_lo = std::max<i64>(guess - 2, 0);
+    i64 lo, hi;  // region1_jump(lo) fails (or lo = −1), region1_jump(hi) holds
+    if (region1_jump(g_hi)) {
+      hi = g_hi;
+      lo = region1_jump(g_lo) ? -1 : g_lo;
+      if (lo < 0) hi = g_lo;
+    } else {
+      if (!region1_jump(b_ - 1)) return -1;
+      lo = g_hi, hi = b_ - 1;
+    }
+    while (hi - lo > 1) {
       const i64 mid = lo + (hi - lo) / 2;
       (region1_jump(mid) ? hi : lo) = mid;
     }
@@ -243,16 +276,27 @@ class EllipseDrawer {
     // Rows cy ± y outside the bitmap set nothing: only y in rows_ matter.
     const i64 top = std::min(rows_.hi, b), bottom = rows_.lo;
     if (bottom > top) return;
-    // The inner walk of one ring is the outer walk of the next, positioned
-    // at the same row.
+    // lo = min(e_inner + 1, xmin) on every row is at least the two walks'
+    // column floors; when that lies beyond the bitmap's farthest column
+    // the ring sets no pixel. The inner walk of one ring is the outer walk
+    // of the next, at the same rows, so its floor and its positioned state
+    // carry over.
+    const i64 inner_top = std::min(top, b - 1);
+    const i64 floor_outer =
+        floor_a_ == a && floor_b_ == b ? floor_ : EllipseWalk(a, b).column_floor(top);
+    floor_ = EllipseWalk(a - 1, b - 1).column_floor(inner_top), floor_a_ = a - 1, floor_b_ = b - 1;
+    const bool carried = carry_a_ == a && carry_b_ == b;
+    carry_a_ = carry_b_ = -1;
+    if (std::min(floor_ + 1, floor_outer) > cols_.hi) return;
+
     EllipseWalk outer(a, b);
-    if (carry_a_ == a && carry_b_ == b) {
+    if (carried) {
       outer = carry_;
     } else {
       outer.seek(top);
     }
     EllipseWalk inner(a - 1, b - 1);
-    inner.seek(std::min(top, b - 1));
+    inner.seek(inner_top);
     carry_ = inner, carry_a_ = a - 1, carry_b_ = b - 1;
 
     // e and xmin only shrink as y grows, and so does e_inner: lo at the
@@ -300,6 +344,7 @@ class EllipseDrawer {
   Span rows_, cols_;
   EllipseWalk carry_{0, 0};
   i64 carry_a_ = -1, carry_b_ = -1;
+  i64 floor_ = 0, floor_a_ = -1, floor_b_ = -1;
 };
 
 }  // namespace
