@@ -43,18 +43,6 @@ i64 floor_root(i64 v) noexcept {
   return v < 0 ? -1 : static_cast<i64>(isqrt_u64(static_cast<std::uint64_t>(v)));
 }
 
-// Distance range from a centre coordinate c to the pixel coordinates
-// 0..n - 1 of one axis: lo = to the nearest (0 when c is inside), hi = to
-// the farthest.
-struct Span {
-  i64 lo, hi;
-};
-Span axis_span(i64 c, i64 n) noexcept {
-  const i64 last = n - 1;
-  const i64 lo = c < 0 ? -c : c > last ? c - last : 0;
-  const i64 hi = std::max(c < 0 ? -c : c, c < last ? last - c : c - last);
-  return {lo, hi};
-}
 
 // The two walks of one ring, sharing the row offset Y:
 //   outer X from r, E = X² + Y² − r² − r (kept by the updates);
@@ -109,10 +97,10 @@ class CircleDrawer {
     // Steps whose row offset Y is neither a row distance (cy ± Y) nor a
     // column distance (cx ± Y) of the bitmap set no pixel: runs 1-4 lie on
     // the rows cy ± Y, runs 5-8 on the columns cx ± Y.
-    Span first = rows_, second = cols_;
+    AxisSpan first = rows_, second = cols_;
     if (second.lo < first.lo) std::swap(first, second);
     if (second.lo <= first.hi + 1) first.hi = std::max(first.hi, second.hi), second = {1, 0};
-    for (const Span s : {first, second}) {
+    for (const AxisSpan s : {first, second}) {
       if (s.lo > s.hi) continue;
       seek(w, s.lo);
       for (; w.running() && w.y <= s.hi; w.step()) draw_step(w);
@@ -170,12 +158,12 @@ class CircleDrawer {
   i64 cx_, cy_;
   Arc arc_;
   FillColor color_;
-  Span rows_{}, cols_{};
+  AxisSpan rows_{}, cols_{};
 };
 
-// Squared distance bounds from the centre to the bitmap's pixels, as
-// floor(dmin) and ceil(dmax); components of 2^31 or more saturate at 2^31
-// (farther than any ring reaches).
+// Distance bounds from the centre to the bitmap's pixels, given the
+// nearest (or farthest) offsets along the axes: floor(dmin) and ceil(dmax).
+// Offsets of 2^31 or more give a distance beyond every ring.
 constexpr i64 kFar = i64{1} << 31;
 i64 floor_distance(i64 dx, i64 dy) noexcept {
   if (dx >= kFar || dy >= kFar) return kFar;
@@ -203,7 +191,7 @@ void draw_circle(const BitmapView& view, std::int32_t cx, std::int32_t cy, std::
   if (r_first < 0 || view.width <= 0 || view.height <= 0) return;
 
   CircleDrawer drawer(view, cx, cy, arc, color);
-  const Span rows = axis_span(cy, view.height), cols = axis_span(cx, view.width);
+  const AxisSpan rows = axis_span(cy, view.height), cols = axis_span(cx, view.width);
   const i64 d_lo = floor_distance(cols.lo, rows.lo);
   const i64 d_hi = ceil_distance(cols.hi, rows.hi);
 

@@ -41,6 +41,15 @@ bool fill_region(const BitmapView& view, Rect r, FillColor color) noexcept;
 void fill_run(const BitmapView& view, std::int64_t x, std::int64_t y, std::int64_t w,
               std::int64_t h, FillColor color) noexcept;
 
+// Distances from a centre coordinate c to the pixel coordinates 0..n − 1
+// of one axis (n >= 1): lo to the nearest (0 when c lies inside), hi to the
+// farthest. A run on row (or column) c ± d can reach the bitmap only when
+// lo <= d <= hi.
+struct AxisSpan {
+  std::int64_t lo, hi;
+};
+AxisSpan axis_span(std::int64_t c, std::int64_t n) noexcept;
+
 // Largest s with s * s <= v.
 std::uint64_t isqrt_u64(std::uint64_t v) noexcept;
 

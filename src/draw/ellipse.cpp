@@ -250,17 +250,6 @@ class EllipseWalk {
   bool ahead_ = false;
 };
 
-// Distance range from a centre coordinate to the pixels 0..n − 1 of an
-// axis: lo to the nearest (0 when inside), hi to the farthest.
-struct Span {
-  i64 lo, hi;
-};
-Span axis_span(i64 c, i64 n) noexcept {
-  const i64 last = n - 1;
-  const i64 lo = c < 0 ? -c : c > last ? c - last : 0;
-  const i64 hi = std::max(c < 0 ? -c : c, c < last ? last - c : c - last);
-  return {lo, hi};
-}
 
 class EllipseDrawer {
  public:
@@ -268,8 +257,8 @@ class EllipseDrawer {
       : view_(view), cx_(cx), cy_(cy), color_(color),
         rows_(axis_span(cy, view.height)), cols_(axis_span(cx, view.width)) {}
 
-  const Span& rows() const noexcept { return rows_; }
-  const Span& cols() const noexcept { return cols_; }
+  const AxisSpan& rows() const noexcept { return rows_; }
+  const AxisSpan& cols() const noexcept { return cols_; }
 
   // The ring with radii a, b >= 1 (a·b < 2^30), on the rows of the bitmap.
   void ring(i64 a, i64 b) noexcept {
@@ -341,7 +330,7 @@ class EllipseDrawer {
   const BitmapView& view_;
   i64 cx_, cy_;
   FillColor color_;
-  Span rows_, cols_;
+  AxisSpan rows_, cols_;
   EllipseWalk carry_{0, 0};
   i64 carry_a_ = -1, carry_b_ = -1;
   i64 floor_ = 0, floor_a_ = -1, floor_b_ = -1;

@@ -52,6 +52,13 @@ void fill_run(const BitmapView& view, std::int64_t x, std::int64_t y, std::int64
               color);
 }
 
+AxisSpan axis_span(std::int64_t c, std::int64_t n) noexcept {
+  const std::int64_t last = n - 1;
+  const std::int64_t lo = c < 0 ? -c : c > last ? c - last : 0;
+  const std::int64_t hi = std::max(c < 0 ? -c : c, c < last ? last - c : c - last);
+  return {lo, hi};
+}
+
 std::uint64_t isqrt_u64(std::uint64_t v) noexcept {
   // The double estimate is within a few units; the loops make it exact.
   std::uint64_t s = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(v)));
