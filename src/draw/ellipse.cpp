@@ -91,6 +91,20 @@ class EllipseWalk {
     return bound;
   }
 
+  // An upper bound on every column the walk holds on the rows
+  // bottom..b, found without walking, or −1 when none is at hand. Above a
+  // row y_j where region1_jump holds, the walk leaves each row y at
+  // row_drop(y) exactly, so rows from bottom > y_j up hold at most
+  // row_drop(bottom) − 1.
+  i64 column_ceiling(i64 bottom) const noexcept {
+    if (a_ == 0 || b_ < 2 || bottom < 1) return -1;
+    const double turn =
+        static_cast<double>(B_) / std::sqrt(static_cast<double>(A_) + static_cast<double>(B_));
+    const i64 yj = std::clamp<i64>(static_cast<i64>(turn) + 2, 0, b_ - 1);
+    if (bottom <= yj || !region1_jump(yj)) return -1;
+    return row_drop(bottom) - 1;
+  }
+
   // Row y of the walk, then moves to row y − 1.
   Row next() noexcept {
     if (b_ == 0) return {0, 0};  // the walk of a flat ring is its start (0, 0)
@@ -296,7 +310,9 @@ class EllipseDrawer {
     EllipseWalk::Row o = outer.next();
     i64 e_inner = y <= b - 1 ? inner.next().xmax : -1;
     if (std::min(e_inner + 1, o.xmin) > cols_.hi) return;
-    {
+    if (const i64 ceiling = outer_ceiling(a, b, bottom); ceiling >= 0) {
+      if (ceiling < cols_.lo) return;
+    } else {
       EllipseWalk probe(a, b);
       probe.seek(bottom);
       if (probe.next().xmax < cols_.lo) return;
@@ -307,6 +323,10 @@ class EllipseDrawer {
       o = outer.next();
       e_inner = y <= b - 1 ? inner.next().xmax : -1;
     }
+  }
+
+  static i64 outer_ceiling(i64 a, i64 b, i64 bottom) noexcept {
+    return EllipseWalk(a, b).column_ceiling(bottom);
   }
 
   // Rings with a radius of 0: the centre (b = 0) or the two end points.
