@@ -408,6 +408,11 @@ void draw_ellipse(const BitmapView& view, std::int32_t cx, std::int32_t cy, std:
     // neither does any ring after it.
     if (a < 0 || b < 0) break;
     if (b < drawer.rows().lo || a + b < drawer.cols().lo) break;
+    // Every column a ring sets is one its outer walk holds, and that walk
+    // never passes column a (e(0) is raised to a, not beyond): a ring whose
+    // a + 2 falls short of the bitmap's nearest column sets no pixel, nor
+    // does any ring after it.
+    if (a + 2 < drawer.cols().lo) break;
     if (b == 0) {
       drawer.end_points(0);
     } else if (a == 0) {
