@@ -651,10 +651,12 @@ void note_time(std::string_view name, double ms) {
 int run_one(std::initializer_list<std::string_view> family, const std::uint8_t* data, std::size_t size) {
   static GuardedHost host;
   static const bool verbose = std::getenv("ZELT_FUZZ_VERBOSE") != nullptr;
+  // ZELT_FUZZ_ONLY=name restricts a target to one of its exports.
+  static const char* only = std::getenv("ZELT_FUZZ_ONLY");
   std::vector<const Export*> present;
   for (std::string_view name : family)
     for (const Export& e : exports())
-      if (e.name == name && e.present) present.push_back(&e);
+      if (e.name == name && e.present && (only == nullptr || e.name == only)) present.push_back(&e);
   if (present.empty()) return 0;
 
   FuzzedDataProvider fdp(data, size);
