@@ -41,7 +41,7 @@ families=("$@")
 [ ${#families[@]} -gt 0 ] || families=(compose color draw filter effects)
 
 # Executions of the short run per target: about 10 to 20 s each here.
-declare -A short_runs=([compose]=100000 [color]=120000 [draw]=120000 [filter]=40000 [effects]=80000)
+declare -A short_runs=([compose]=100000 [color]=120000 [draw]=120000 [filter]=120000 [effects]=80000)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
