@@ -18,7 +18,8 @@
 // - a bitmap the export only reads is unchanged; for exports that never
 //   write alpha (or only alpha), the other bytes are unchanged;
 // - pixels outside the rectangle, box or grid the export works on are
-//   unchanged;
+//   unchanged; an outline sets the same pixels as on a larger bitmap around
+//   the given one;
 // - the call returned within a time bound (ZELT_FUZZ_CALL_MS, default 100 ms
 //   under the sanitizers) on bitmaps of at most 64 × 64 pixels;
 // - when the input made a temporary allocation fail, the call was refused
@@ -646,6 +647,31 @@ void note_time(std::string_view name, double ms) {
   slowest().push_back({name, ms, 1});
 }
 
+// An outline reaches the bitmap only through the rectangle fill's clipping,
+// so what it sets on a bitmap is the window of what the same call sets on a
+// larger bitmap around it (the centre moved by the margin): nothing may
+// depend on how far the bitmap extends.
+void check_outline_window(GuardedHost& host, const Call& c, std::int32_t m) {
+  const Bitmap* b = c.bm(0);
+  if (!b->pixels || b->w == 0 || b->h == 0 || c.args[1] > INT_MAX - m || c.args[2] > INT_MAX - m) return;
+  const std::int32_t bw = b->w + 2 * m, bh = b->h + 2 * m;
+  const std::int32_t big = host.bitmap(bw, bh, Guard::End);
+  std::uint8_t* data = host.pixels(big);
+  auto at = [&](std::uint8_t* base, std::int32_t w, std::int32_t h, std::int32_t x, std::int32_t y) {
+    return base + (static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+  };
+  for (std::int32_t y = 0; y < b->h; ++y)
+    std::memcpy(at(data, bw, bh, m, y + m), b->old(0, y), static_cast<std::size_t>(b->w) * 4);
+  std::vector<std::int32_t> args = c.args;
+  args[0] = big;
+  args[1] += m;
+  args[2] += m;
+  c.e->call(args.data());
+  for (std::int32_t y = 0; y < b->h; ++y)
+    if (std::memcmp(at(data, bw, bh, m, y + m), b->now(0, y), static_cast<std::size_t>(b->w) * 4) != 0)
+      fail(c, "set other pixels than on a larger bitmap around it");
+}
+
 }  // namespace
 
 int run_one(std::initializer_list<std::string_view> family, const std::uint8_t* data, std::size_t size) {
@@ -738,6 +764,8 @@ int run_one(std::initializer_list<std::string_view> family, const std::uint8_t* 
     }
   }
   check_call(c, *rule);
+  if (c.e->name == "BitmapDrawCircle" || c.e->name == "BitmapDrawEllipse")
+    check_outline_window(host, c, fdp.ConsumeIntegralInRange<std::int32_t>(1, 16));
   return 0;
 }
 

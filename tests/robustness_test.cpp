@@ -53,4 +53,49 @@ TEST(GuardedHost, HugeThickEllipseDrawsTheRingsThatReachTheBitmap) {
   EXPECT_TRUE(host.canaries_intact());
 }
 
+// An outline reaches the bitmap only through the fill's clipping: on a
+// bitmap it sets exactly the window of what the same call sets on a larger
+// bitmap around it, whichever rings the call can skip for either size.
+TEST(GuardedHost, OutlinesSetTheSamePixelsAsOnALargerBitmap) {
+  struct Case {
+    std::int32_t w, h, cx, cy, rx, ry, thickness;
+  };
+  const Case cases[] = {
+      {14, 47, 14, 262134, 4, 262146, 1},        // a needle: its tip runs through the bitmap
+      {14, 47, 14, 262134, 4, 262146, 100000},
+      {64, 64, -20000, -20000, 28324, 28324, 200000},  // rings across a far corner
+      {64, 64, -20000, 32, 20040, 20040, 2000000},
+      {20, 9, 32768, 128, 8388608, 8388608, 8388608},
+      {30, 30, 15, 15, 70000, 25, 2147483647},
+  };
+  constexpr std::int32_t m = 8;
+  for (const Case& c : cases) {
+    GuardedHost host;
+    const auto small = host.bitmap(c.w, c.h, Guard::End);
+    const auto big = host.bitmap(c.w + 2 * m, c.h + 2 * m, Guard::Start);
+    for (const bool ellipse : {true, false}) {
+      if (ellipse) {
+        BitmapDrawEllipse(small, c.cx, c.cy, c.rx, c.ry, c.thickness, 0, 0, 9, 8, 7, 6);
+        BitmapDrawEllipse(big, c.cx + m, c.cy + m, c.rx, c.ry, c.thickness, 0, 0, 9, 8, 7, 6);
+      } else {
+        BitmapDrawCircle(small, c.cx, c.cy, c.rx, c.thickness, 0, 0, 5, 4, 3, 2);
+        BitmapDrawCircle(big, c.cx + m, c.cy + m, c.rx, c.thickness, 0, 0, 5, 4, 3, 2);
+      }
+      bool any = false;
+      for (std::int32_t y = 0; y < c.h; ++y)
+        for (std::int32_t x = 0; x < c.w; ++x) {
+          const std::uint8_t* p = host.pixels(small) + (std::size_t(c.h - 1 - y) * c.w + x) * 4;
+          const std::uint8_t* q =
+              host.pixels(big) + (std::size_t(c.h + m - 1 - y) * (c.w + 2 * m) + x + m) * 4;
+          EXPECT_EQ(p[2], q[2]) << (ellipse ? "ellipse " : "circle ") << c.cx << "," << c.cy
+                                << " at " << x << "," << y;
+          any = any || p[3] != 0;
+        }
+      if (ellipse) {
+        EXPECT_TRUE(any) << "the outline crosses the bitmap: " << c.cx << "," << c.cy;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -356,13 +356,28 @@ class EllipseDrawer {
   i64 floor_ = 0, floor_a_ = -1, floor_b_ = -1;
 };
 
-// Whether the point (fx, fy) lies inside the ellipse of radii (a − 3,
-// b − 3), with a margin that the rounding of the double steps cannot cross.
+// Each walk holds, on every row, columns within one pixel of its ellipse
+// (it rounds the ellipse to the nearest row or column without lagging), and
+// the ring sets, on the rows cy ± y, columns between its inner and outer
+// walks. So a ring (a, b) sets no pixel of a bitmap whose pixels all lie,
+// with their 3-pixel neighbourhoods, inside the inner ellipse (a − 1,
+// b − 1), or whose pixels all lie, with their 3-pixel neighbourhoods,
+// outside the outer ellipse (a, b). With the bitmap's pixels at column and
+// row offsets from the centre of at most (fx, fy) and at least (nx, ny),
+// both are tests of one point, the ellipse being convex and symmetric.
+// The margins keep the double steps' rounding on the safe side.
 bool ring_beyond(i64 a, i64 b, i64 fx, i64 fy) noexcept {
-  if (a < 4 || b < 4) return false;
-  const double qx = static_cast<double>(fx) / static_cast<double>(a - 3);
-  const double qy = static_cast<double>(fy) / static_cast<double>(b - 3);
+  if (a < 2 || b < 2) return false;
+  const double qx = static_cast<double>(fx + 3) / static_cast<double>(a - 1);
+  const double qy = static_cast<double>(fy + 3) / static_cast<double>(b - 1);
   return qx * qx + qy * qy < 0.999;
+}
+
+bool ring_short(i64 a, i64 b, i64 nx, i64 ny) noexcept {
+  if (a < 1 || b < 1) return false;
+  const double qx = static_cast<double>(std::max<i64>(nx - 3, 0)) / static_cast<double>(a);
+  const double qy = static_cast<double>(std::max<i64>(ny - 3, 0)) / static_cast<double>(b);
+  return qx * qx + qy * qy > 1.001;
 }
 
 }  // namespace
@@ -384,13 +399,10 @@ void draw_ellipse(const BitmapView& view, std::int32_t cx, std::int32_t cy, std:
     }
     k = hi;
   }
-  // Every pixel that ring (a, b) sets lies within about a pixel of the
-  // ellipse of radii (a, b) or of (a − 1, b − 1), so outside the ellipse of
-  // radii (a − 3, b − 3). While the bitmap's farthest pixel lies inside
-  // that ellipse the ring sets no pixel; the rings shrink by one each, so
-  // that holds for the rings up to some k, found by bisection. Only rings
-  // that can reach the bitmap are walked, however large the radii and the
-  // thickness.
+  // The first rings may lie wholly beyond the bitmap (ring_beyond); that
+  // holds up to some k, since the rings shrink by one each, and is found by
+  // bisection. Only rings that can reach the bitmap are walked, however
+  // large the radii and the thickness.
   const i64 far_x = drawer.cols().hi, far_y = drawer.rows().hi;
   if (rx >= 0 && ry >= 0 && ring_beyond(rx - k, ry - k, far_x, far_y)) {
     i64 lo = k, hi = std::min<i64>(rx, ry);  // ring_beyond holds at lo, not at hi
@@ -413,6 +425,8 @@ void draw_ellipse(const BitmapView& view, std::int32_t cx, std::int32_t cy, std:
     // a + 2 falls short of the bitmap's nearest column sets no pixel, nor
     // does any ring after it.
     if (a + 2 < drawer.cols().lo) break;
+    // Once a ring falls short of the bitmap (ring_short), so do all after it.
+    if (ring_short(a, b, drawer.cols().lo, drawer.rows().lo)) break;
     if (b == 0) {
       drawer.end_points(0);
     } else if (a == 0) {
