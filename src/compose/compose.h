@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "frame/frame.h"
+#include "frame/simd.h"
 
 namespace zelt {
 
@@ -91,6 +92,56 @@ void walk_copy_rect(const BitmapView& dst, const BitmapView& src, const CopyRect
 // `opacity` is already clamped into 1..255.
 void blt_alpha(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
                std::int32_t opacity) noexcept;
+
+// One pair of the BLT pixel rule above: the reference that every fast path
+// of it matches byte for byte.
+inline void blt_alpha_pixel(std::uint8_t* d, const std::uint8_t* s, std::int32_t opacity) noexcept {
+  const std::uint8_t s0 = s[0], s1 = s[1], s2 = s[2];
+  const Coverage c = coverage(opacity, s[3]);
+  if (c.full()) {
+    d[0] = s0, d[1] = s1, d[2] = s2, d[3] = 255;
+    return;
+  }
+  if (d[3] == 0) {
+    d[0] = s0, d[1] = s1, d[2] = s2, d[3] = static_cast<std::uint8_t>(c.u);
+    return;
+  }
+  if (c.u == 0) return;
+  const std::int32_t u = c.u, v = 255 - c.u;
+  d[0] = static_cast<std::uint8_t>(s0 * u / 255 + d[0] * v / 255);
+  d[1] = static_cast<std::uint8_t>(s1 * u / 255 + d[1] * v / 255);
+  d[2] = static_cast<std::uint8_t>(s2 * u / 255 + d[2] * v / 255);
+  const std::int32_t a = d[3] + alpha_growth(u);
+  d[3] = static_cast<std::uint8_t>(a >= 255 ? 255 : a);
+}
+
+// True when the walk's order shows in the result: the two rectangles share
+// memory and their pairs are not the same pixels, so a pair may read a source
+// pixel that an earlier pair wrote. Such a rectangle keeps the ordered walk;
+// a fast path may take disjoint rectangles and the same pixels read and
+// written in place.
+bool copy_order_matters(const BitmapView& dst, const BitmapView& src, const CopyRect& r) noexcept;
+
+// Fast paths of blt_alpha for one row of n pairs, left to right, giving the
+// bytes of blt_alpha_pixel. d and s are the same pixels or do not overlap.
+void blt_alpha_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+                        std::int32_t opacity) noexcept;
+void blt_alpha_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+                        std::int32_t opacity) noexcept;
+
+// The rows of the rectangle walk for a fast path: row(d, s, n) for each row
+// from the rectangle's top row down, with the addresses of its first pair
+// and n = w pairs.
+template <class Row>
+void walk_copy_rows(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                    Row&& row) noexcept {
+  if (r.w <= 0 || r.h <= 0) return;
+  std::uint8_t* d_row = dst.pixel_at(r.dx, r.dy);
+  const std::uint8_t* s_row = src.pixel_at(r.sx, r.sy);
+  const std::ptrdiff_t d_stride = dst.row_stride();
+  const std::ptrdiff_t s_stride = src.row_stride();
+  for (std::int32_t j = 0; j < r.h; ++j, d_row -= d_stride, s_row -= s_stride) row(d_row, s_row, r.w);
+}
 
 // Copies all four bytes of every pair.
 void blt_copy(const BitmapView& dst, const BitmapView& src, const CopyRect& r) noexcept;

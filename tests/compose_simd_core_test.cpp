@@ -1,0 +1,163 @@
+// The fast paths of block transfer against the scalar rules: random rows of
+// every width around the vector widths, every opacity class, the same
+// pixels as source and destination, and overlapping rectangles of one
+// bitmap, where the ordered walk must be kept.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "compose/compose.h"
+#include "frame/frame.h"
+#include "frame/simd_sse2.h"
+#include "simd_test_support.h"
+#include "test_host.h"
+
+namespace {
+
+using zelt::BitmapView;
+using zelt::CopyRect;
+using zelt_test::HostArena;
+
+using BltRow = void (*)(std::uint8_t*, const std::uint8_t*, std::int32_t, std::int32_t) noexcept;
+
+BltRow blt_row(zelt::Isa isa) {
+  return isa == zelt::Isa::kAvx2 ? zelt::blt_alpha_row_avx2 : zelt::blt_alpha_row_sse2;
+}
+
+TEST(FrameSimdCore, Div255IsExactForEvery16BitValue) {
+  for (std::uint32_t x = 0; x < 65536; x += 8) {
+    alignas(16) std::uint16_t in[8], out[8];
+    for (std::uint32_t k = 0; k < 8; ++k) in[k] = static_cast<std::uint16_t>(x + k);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                    zelt::sse2::div255_epu16(_mm_load_si128(reinterpret_cast<const __m128i*>(in))));
+    for (std::uint32_t k = 0; k < 8; ++k) ASSERT_EQ(out[k], (x + k) / 255) << x + k;
+  }
+}
+
+TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRule) {
+  for (const auto& path : zelt_test::runnable_fast_paths()) {
+    const BltRow row = blt_row(path.isa);
+    std::uint32_t seed = 1;
+    for (const std::int32_t n : zelt_test::kSimdWidths) {
+      for (const std::int32_t opacity : zelt_test::kOpacities) {
+        const auto s = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
+        auto fast = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
+        auto ref = fast;
+        row(fast.data(), s.data(), n, opacity);
+        for (std::int32_t i = 0; i < n; ++i) zelt::blt_alpha_pixel(&ref[i * 4], &s[i * 4], opacity);
+        ASSERT_EQ(fast, ref) << path.name << " n=" << n << " opacity=" << opacity;
+        // In place: every pixel is its own source.
+        auto same_fast = s, same_ref = s;
+        row(same_fast.data(), same_fast.data(), n, opacity);
+        for (std::int32_t i = 0; i < n; ++i)
+          zelt::blt_alpha_pixel(&same_ref[i * 4], &same_ref[i * 4], opacity);
+        ASSERT_EQ(same_fast, same_ref) << path.name << " in place, n=" << n;
+      }
+    }
+  }
+}
+
+// Every source alpha against every destination alpha, at every opacity
+// class: the cases where the rule branches are all met.
+TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRuleForEveryAlphaPair) {
+  std::vector<std::uint8_t> s(256 * 256 * 4), d(256 * 256 * 4);
+  for (int sa = 0; sa < 256; ++sa)
+    for (int da = 0; da < 256; ++da) {
+      const std::size_t i = std::size_t(sa * 256 + da) * 4;
+      s[i] = std::uint8_t(sa * 7), s[i + 1] = std::uint8_t(255 - sa), s[i + 2] = std::uint8_t(da);
+      s[i + 3] = std::uint8_t(sa);
+      d[i] = std::uint8_t(da * 3), d[i + 1] = std::uint8_t(sa + da), d[i + 2] = 255;
+      d[i + 3] = std::uint8_t(da);
+    }
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    for (const std::int32_t opacity : zelt_test::kOpacities) {
+      auto fast = d, ref = d;
+      blt_row(path.isa)(fast.data(), s.data(), 256 * 256, opacity);
+      for (std::size_t i = 0; i < s.size(); i += 4) zelt::blt_alpha_pixel(&ref[i], &s[i], opacity);
+      ASSERT_EQ(fast, ref) << path.name << " opacity=" << opacity;
+    }
+}
+
+// A bitmap filled with random pixels, and a copy of it for the reference.
+struct Twin {
+  HostArena host;
+  std::int32_t fast, ref;
+  BitmapView fast_view, ref_view;
+  Twin(std::int32_t w, std::int32_t h, std::uint32_t seed) {
+    fast = host.bitmap(w, h);
+    zelt_test::random_pixels(host.base(fast), std::size_t(w) * std::size_t(h) * 4, seed);
+    ref = host.bitmap(w, h);
+    std::memcpy(host.base(ref), host.base(fast), std::size_t(w) * std::size_t(h) * 4);
+    fast_view = *zelt::resolve_bitmap(fast);
+    ref_view = *zelt::resolve_bitmap(ref);
+  }
+};
+
+// Rectangles of one 19 × 11 bitmap onto itself: the same place, shifted by
+// a pixel in each direction (the walk reads pixels it wrote), and disjoint.
+const CopyRect kSelfRects[] = {
+    {2, 2, 2, 2, 15, 7},  {2, 2, 3, 2, 15, 7}, {3, 2, 2, 2, 15, 7}, {2, 2, 2, 3, 15, 7},
+    {2, 3, 2, 2, 15, 7},  {2, 2, 3, 3, 15, 7}, {3, 3, 2, 2, 15, 7}, {0, 0, 10, 6, 9, 5},
+    {0, 0, 0, 0, 19, 11}, {0, 0, 1, 0, 18, 11}, {1, 0, 0, 0, 18, 11}};
+
+TEST(ComposeSimdCore, BltOnOneBitmapKeepsTheOrderedWalk) {
+  for (const std::int32_t opacity : zelt_test::kOpacities) {
+    std::uint32_t seed = 100;
+    for (const CopyRect& r : kSelfRects) {
+      Twin t(19, 11, seed++);
+      zelt::blt_alpha(t.fast_view, t.fast_view, r, opacity);
+      zelt::walk_copy_rect(t.ref_view, t.ref_view, r,
+                           [opacity](std::uint8_t* d, const std::uint8_t* s) {
+                             zelt::blt_alpha_pixel(d, s, opacity);
+                           });
+      ASSERT_EQ(t.host.bytes(t.fast), t.host.bytes(t.ref))
+          << "opacity " << opacity << " rect " << r.sx << "," << r.sy << " -> " << r.dx << ","
+          << r.dy;
+    }
+  }
+}
+
+TEST(ComposeSimdCore, CopyOnOneBitmapKeepsTheOrderedWalk) {
+  std::uint32_t seed = 200;
+  for (const CopyRect& r : kSelfRects) {
+    Twin t(19, 11, seed++);
+    zelt::blt_copy(t.fast_view, t.fast_view, r);
+    zelt::walk_copy_rect(t.ref_view, t.ref_view, r, [](std::uint8_t* d, const std::uint8_t* s) {
+      std::memmove(d, s, 4);
+    });
+    ASSERT_EQ(t.host.bytes(t.fast), t.host.bytes(t.ref)) << r.sx << "," << r.sy << " -> " << r.dx
+                                                         << "," << r.dy;
+  }
+}
+
+TEST(ComposeSimdCore, WholeRowsAndPartRowsCopyAndClearTheRectangleOnly) {
+  HostArena host;
+  for (const std::int32_t w : {1, 5, 16}) {
+    const std::int32_t src = host.bitmap(w, 6), a = host.bitmap(w, 6), b = host.bitmap(w + 3, 6);
+    host.randomize(src, 1), host.randomize(a, 2), host.randomize(b, 3);
+    const auto sv = *zelt::resolve_bitmap(src), av = *zelt::resolve_bitmap(a),
+               bv = *zelt::resolve_bitmap(b);
+    const auto a0 = host.pixels(a), b0 = host.pixels(b);
+    zelt::blt_copy(av, sv, CopyRect{0, 1, 0, 2, w, 3});  // whole rows of both
+    zelt::blt_copy(bv, sv, CopyRect{0, 1, 2, 2, w, 3});  // part rows of b
+    for (std::int32_t y = 0; y < 6; ++y) {
+      for (std::int32_t x = 0; x < w; ++x) {
+        const bool in = y >= 2 && y < 5;
+        EXPECT_EQ(host.get(a, x, y), in ? host.get(src, x, y - 1) : a0[std::size_t(y * w + x)]);
+      }
+      for (std::int32_t x = 0; x < w + 3; ++x) {
+        const bool in = y >= 2 && y < 5 && x >= 2 && x < w + 2;
+        EXPECT_EQ(host.get(b, x, y), in ? host.get(src, x - 2, y - 1) : b0[std::size_t(y * (w + 3) + x)]);
+      }
+    }
+    const auto before_clear = host.pixels(a);
+    zelt::clear_rect(av, zelt::Rect{0, 1, w, 2});  // whole rows
+    for (std::int32_t y = 0; y < 6; ++y)
+      for (std::int32_t x = 0; x < w; ++x)
+        EXPECT_EQ(host.get(a, x, y),
+                  y == 1 || y == 2 ? zelt_test::Px{} : before_clear[std::size_t(y * w + x)]);
+  }
+}
+
+}  // namespace
