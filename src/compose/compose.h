@@ -149,4 +149,72 @@ void blt_copy(const BitmapView& dst, const BitmapView& src, const CopyRect& r) n
 // Sets all four bytes of every pixel of an already clipped rectangle to 0.
 void clear_rect(const BitmapView& view, const Rect& r) noexcept;
 
+// ---- Transfer modes -------------------------------------------------------
+
+// Transfer mode numbers; any other number selects no mode.
+inline constexpr std::int32_t kTransferOver = 0;
+inline constexpr std::int32_t kTransferReplace = 1;
+inline constexpr std::int32_t kTransferAtop = 2;
+inline constexpr std::int32_t kTransferBehind = 3;
+
+// Composites an already clipped rectangle with one transfer mode, pair by
+// pair in walk order (m = opacity × S3, u = m / 255; every division
+// truncates where it stands; the colour bytes read D3 as it was before the
+// pair, alpha is written last):
+//   over     the BLT pixel rule
+//   replace  D0..2 = S0..2, D3 = u (255 at full coverage, 0 where m = 0);
+//            nothing of the destination is read
+//   atop     D3 = 0: unchanged; full: Dk = Sk; u = 0: unchanged;
+//            otherwise Dk = (Sk·u + Dk·(255 − u)) / 255; D3 is kept
+//   behind   with a = D3: a = 255: unchanged;
+//            full: Dk = (Sk·(255 − a) + Dk·a) / 255, D3 = 255;
+//            m = 0: unchanged;
+//            otherwise (u = 0 included)
+//              Dk = min((Sk·(255 − a)·u + Dk·a·(510 − u)) / 65025, 255),
+//              D3 = a + (255 − a)·u / 255
+// A mode number outside 0..3 leaves every pixel unchanged. `opacity` is
+// already clamped into 1..255.
+void transfer_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                  std::int32_t mode, std::int32_t opacity) noexcept;
+
+// ---- Blend modes ----------------------------------------------------------
+
+// Blend mode numbers; any other number selects no mode.
+inline constexpr std::int32_t kBlendNormal = 0;
+inline constexpr std::int32_t kBlendAdd = 1;
+inline constexpr std::int32_t kBlendSubtract = 2;
+inline constexpr std::int32_t kBlendMultiply = 3;
+inline constexpr std::int32_t kBlendScreen = 4;
+inline constexpr std::int32_t kBlendMultiplyOrScreen = 5;
+inline constexpr std::int32_t kBlendSoftLight = 6;
+inline constexpr std::int32_t kBlendColorDodge = 7;
+inline constexpr std::int32_t kBlendColorBurn = 8;
+inline constexpr std::int32_t kBlendLinearBurn = 9;
+inline constexpr std::int32_t kBlendDivide = 10;
+inline constexpr std::int32_t kBlendDifference = 11;
+inline constexpr std::int32_t kBlendDissolve = 12;
+
+// Where dissolve takes its chance from: the calendar clock in whole seconds,
+// the generator's seed function and one draw of 0..32767. Tests pass their
+// own; the exports pass runtime_random().
+struct DissolveRandom {
+  std::uint32_t (*clock)() noexcept;
+  void (*seed)(std::uint32_t) noexcept;
+  std::int32_t (*draw)() noexcept;
+};
+
+// The C runtime's time, srand and rand. Where the runtime's rand is wider
+// than 0..32767 (RAND_MAX 2^31 − 1 with glibc) a draw keeps its low 15 bits.
+DissolveRandom runtime_random() noexcept;
+
+// Composites an already clipped rectangle with one blend mode, pair by pair
+// in walk order. Modes 0..11 clamp `opacity` into 1..255 and change nothing
+// at 0 (the exports refuse it before). Dissolve takes it as passed: it seeds
+// the generator once from the clock, also for an empty rectangle, then draws
+// one r per pair and copies all four source bytes where r mod 258 ≤ opacity.
+// A mode number outside 0..12 leaves every pixel unchanged and draws nothing.
+// The per-mode rules are written above each rule in blend.cpp.
+void blend_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+               std::int32_t mode, std::int32_t opacity, const DissolveRandom& random) noexcept;
+
 }  // namespace zelt

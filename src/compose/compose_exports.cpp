@@ -1,0 +1,44 @@
+// BitmapTransferBLT, BitmapBlendBLT.
+#include "compose/compose.h"
+#include "zeltcore.h"
+
+using namespace zelt;
+
+extern "C" {
+
+ZELT_API zelt_truth ZELT_CALL BitmapTransferBLT(int32_t destination, int32_t source,
+                                                int32_t dest_x, int32_t dest_y, int32_t src_x,
+                                                int32_t src_y, int32_t width, int32_t height,
+                                                int32_t mode, int32_t opacity) {
+  const auto dst = resolve_bitmap(destination);
+  if (!dst) return kRefused;
+  const std::int32_t op = clamp_opacity(opacity);
+  if (op == 0) return kRefused;
+  const auto src = resolve_bitmap(source);
+  if (!src) return kRefused;
+  const auto r = clip_copy_rects(src->width, src->height, dst->width, dst->height,
+                                 CopyRect{src_x, src_y, dest_x, dest_y, width, height});
+  if (!r) return kRefused;
+  transfer_blt(*dst, *src, *r, mode, op);
+  return kDone;
+}
+
+// Dissolve accepts opacity 0 and takes the opacity as passed; every other
+// mode number, out-of-range ones included, refuses opacity 0.
+ZELT_API zelt_truth ZELT_CALL BitmapBlendBLT(int32_t destination, int32_t source, int32_t dest_x,
+                                             int32_t dest_y, int32_t src_x, int32_t src_y,
+                                             int32_t width, int32_t height, int32_t mode,
+                                             int32_t opacity) {
+  const auto dst = resolve_bitmap(destination);
+  if (!dst) return kRefused;
+  const auto src = resolve_bitmap(source);
+  if (!src) return kRefused;
+  if (opacity == 0 && mode != kBlendDissolve) return kRefused;
+  const auto r = clip_copy_rects(src->width, src->height, dst->width, dst->height,
+                                 CopyRect{src_x, src_y, dest_x, dest_y, width, height});
+  if (!r) return kRefused;
+  blend_blt(*dst, *src, *r, mode, opacity, runtime_random());
+  return kDone;
+}
+
+}  // extern "C"
