@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <random>
 #include <vector>
 
 #include "compose/compose.h"
@@ -79,6 +81,117 @@ TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRuleForEveryAlphaPair) {
     }
 }
 
+TEST(FrameSimdCore, WideDivisionsAreExactBelow2To26) {
+  for (std::uint32_t x = 0; x < (1u << 26); x += 4) {
+    const __m128i v = _mm_set_epi32(int(x + 3), int(x + 2), int(x + 1), int(x));
+    alignas(16) std::uint32_t q255[4], q65025[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(q255), zelt::sse2::Ops::div255_32(v));
+    _mm_store_si128(reinterpret_cast<__m128i*>(q65025), zelt::sse2::Ops::div65025_32(v));
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      if (q255[k] != (x + k) / 255 || q65025[k] != (x + k) / 65025) {
+        FAIL() << x + k << ": " << q255[k] << ", " << q65025[k];
+      }
+    }
+  }
+}
+
+// One row of n pixels as a view.
+BitmapView row_view(std::uint8_t* p, std::int32_t n) { return BitmapView{n, 1, p, p}; }
+
+struct ModeRows {
+  const char* family;
+  std::int32_t mode;
+  zelt::CopyRow (*pick_sse2)(std::int32_t) noexcept;
+  zelt::CopyRow (*pick_avx2)(std::int32_t) noexcept;
+  void (*walk)(const BitmapView&, const BitmapView&, const CopyRect&, std::int32_t,
+               std::int32_t) noexcept;
+};
+
+std::vector<ModeRows> mode_rows() {
+  std::vector<ModeRows> rows;
+  for (std::int32_t mode = 0; mode <= 3; ++mode)
+    rows.push_back({"transfer", mode, zelt::transfer_row_sse2, zelt::transfer_row_avx2,
+                    zelt::transfer_walk});
+  for (std::int32_t mode = 0; mode <= 11; ++mode)
+    rows.push_back({"blend", mode, zelt::blend_row_sse2, zelt::blend_row_avx2, zelt::blend_walk});
+  return rows;
+}
+
+// Runs a fast row and the ordered walk on copies of the same pixels.
+void expect_row_matches_walk(const ModeRows& m, zelt::CopyRow row, const std::vector<std::uint8_t>& s,
+                             const std::vector<std::uint8_t>& d, std::int32_t opacity,
+                             const char* isa, bool in_place) {
+  const auto n = static_cast<std::int32_t>(s.size() / 4);
+  auto fast = d, ref = d;
+  auto fast_s = s, ref_s = s;
+  std::uint8_t* fs = in_place ? fast.data() : fast_s.data();
+  std::uint8_t* rs = in_place ? ref.data() : ref_s.data();
+  row(fast.data(), fs, n, opacity);
+  m.walk(row_view(ref.data(), n), row_view(rs, n), CopyRect{0, 0, 0, 0, n, 1}, m.mode, opacity);
+  ASSERT_EQ(fast, ref) << m.family << " mode " << m.mode << " " << isa << " n=" << n
+                       << " opacity=" << opacity << (in_place ? " in place" : "");
+}
+
+TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalk) {
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    for (const ModeRows& m : mode_rows()) {
+      const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
+      if (row == nullptr) continue;
+      std::uint32_t seed = 7;
+      for (const std::int32_t n : zelt_test::kSimdWidths)
+        for (const std::int32_t opacity : zelt_test::kOpacities) {
+          const auto s = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
+          const auto d = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
+          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false);
+          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), true);
+        }
+    }
+}
+
+// Every source alpha against every destination alpha, colour bytes spread
+// over their range: each branch of each rule is met at every opacity class.
+TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalkForEveryAlphaPair) {
+  std::vector<std::uint8_t> s(256 * 256 * 4), d(256 * 256 * 4);
+  std::mt19937 rng(5);
+  for (int sa = 0; sa < 256; ++sa)
+    for (int da = 0; da < 256; ++da) {
+      const std::size_t i = std::size_t(sa * 256 + da) * 4;
+      for (int k = 0; k < 3; ++k) {
+        s[i + k] = static_cast<std::uint8_t>(rng() >> 24);
+        d[i + k] = static_cast<std::uint8_t>(rng() >> 24);
+      }
+      s[i + 3] = std::uint8_t(sa), d[i + 3] = std::uint8_t(da);
+    }
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    for (const ModeRows& m : mode_rows()) {
+      const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
+      if (row == nullptr) continue;
+      for (const std::int32_t opacity : zelt_test::kOpacities)
+        expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false);
+    }
+}
+
+// Every colour byte pair at full and at one partial coverage, for the rules
+// whose colour arithmetic is widest.
+TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalkForEveryColourPair) {
+  std::vector<std::uint8_t> s(256 * 256 * 4), d(256 * 256 * 4);
+  for (int sv = 0; sv < 256; ++sv)
+    for (int dv = 0; dv < 256; ++dv) {
+      const std::size_t i = std::size_t(sv * 256 + dv) * 4;
+      s[i] = s[i + 1] = s[i + 2] = std::uint8_t(sv);
+      d[i] = d[i + 1] = d[i + 2] = std::uint8_t(dv);
+      s[i + 3] = 255;
+      d[i + 3] = std::uint8_t(dv ^ 0x5A);
+    }
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    for (const ModeRows& m : mode_rows()) {
+      const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
+      if (row == nullptr) continue;
+      for (const std::int32_t opacity : {1, 128, 254, 255})
+        expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false);
+    }
+}
+
 // A bitmap filled with random pixels, and a copy of it for the reference.
 struct Twin {
   HostArena host;
@@ -114,6 +227,24 @@ TEST(ComposeSimdCore, BltOnOneBitmapKeepsTheOrderedWalk) {
       ASSERT_EQ(t.host.bytes(t.fast), t.host.bytes(t.ref))
           << "opacity " << opacity << " rect " << r.sx << "," << r.sy << " -> " << r.dx << ","
           << r.dy;
+    }
+  }
+}
+
+TEST(ComposeSimdCore, TransferAndBlendOnOneBitmapKeepTheOrderedWalk) {
+  for (const ModeRows& m : mode_rows()) {
+    std::uint32_t seed = 300;
+    for (const CopyRect& r : kSelfRects) {
+      Twin t(19, 11, seed++);
+      if (std::string(m.family) == "transfer") {
+        zelt::transfer_blt(t.fast_view, t.fast_view, r, m.mode, 128);
+      } else {
+        zelt::blend_blt(t.fast_view, t.fast_view, r, m.mode, 128, zelt::runtime_random());
+      }
+      m.walk(t.ref_view, t.ref_view, r, m.mode, 128);
+      ASSERT_EQ(t.host.bytes(t.fast), t.host.bytes(t.ref))
+          << m.family << " mode " << m.mode << " rect " << r.sx << "," << r.sy << " -> " << r.dx
+          << "," << r.dy;
     }
   }
 }

@@ -302,6 +302,12 @@ void blend_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
   }
   const std::int32_t op = clamp_opacity(opacity);
   if (op == 0) return;
+  if (fast_copy_rows(dst, src, r, mode, op, blend_row_sse2, blend_row_avx2)) return;
+  blend_walk(dst, src, r, mode, op);
+}
+
+void blend_walk(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                std::int32_t mode, std::int32_t op) noexcept {
   switch (mode) {
     case kBlendNormal: blend_rect<BlendNormal>(dst, src, r, op); break;
     case kBlendAdd: blend_rect<BlendAdd>(dst, src, r, op); break;

@@ -34,6 +34,20 @@ void blt_alpha(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
   });
 }
 
+bool fast_copy_rows(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                    std::int32_t mode, std::int32_t opacity,
+                    CopyRow (*pick_sse2)(std::int32_t) noexcept,
+                    CopyRow (*pick_avx2)(std::int32_t) noexcept) noexcept {
+  const Isa isa = simd_isa();
+  if (isa == Isa::kScalar) return false;
+  const CopyRow row = isa == Isa::kAvx2 ? pick_avx2(mode) : pick_sse2(mode);
+  if (row == nullptr || copy_order_matters(dst, src, r)) return false;
+  walk_copy_rows(dst, src, r, [row, opacity](std::uint8_t* d, const std::uint8_t* s, std::int32_t n) {
+    row(d, s, n, opacity);
+  });
+  return true;
+}
+
 void blt_copy(const BitmapView& dst, const BitmapView& src, const CopyRect& r) noexcept {
   if (r.w <= 0 || r.h <= 0) return;
   if (simd_isa() == Isa::kScalar || copy_order_matters(dst, src, r)) {

@@ -129,6 +129,26 @@ void blt_alpha_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
 void blt_alpha_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
                         std::int32_t opacity) noexcept;
 
+// A fast path's row function: n pairs, left to right, under one opacity
+// (already clamped where the rule clamps it).
+using CopyRow = void (*)(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+                         std::int32_t opacity) noexcept;
+
+// The fast rows of the transfer and blend modes, by mode number; null for a
+// mode without one.
+CopyRow transfer_row_sse2(std::int32_t mode) noexcept;
+CopyRow transfer_row_avx2(std::int32_t mode) noexcept;
+CopyRow blend_row_sse2(std::int32_t mode) noexcept;
+CopyRow blend_row_avx2(std::int32_t mode) noexcept;
+
+// Walks the rectangle with the fast row that `pick_sse2` / `pick_avx2` give
+// for `mode` on this CPU. False, with nothing done, where the build forces
+// the scalar rules, where the mode has no fast row, or where the walk's
+// order shows (copy_order_matters): the caller then walks pair by pair.
+bool fast_copy_rows(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                    std::int32_t mode, std::int32_t opacity, CopyRow (*pick_sse2)(std::int32_t) noexcept,
+                    CopyRow (*pick_avx2)(std::int32_t) noexcept) noexcept;
+
 // The rows of the rectangle walk for a fast path: row(d, s, n) for each row
 // from the rectangle's top row down, with the addresses of its first pair
 // and n = w pairs.
@@ -177,6 +197,11 @@ inline constexpr std::int32_t kTransferBehind = 3;
 void transfer_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
                   std::int32_t mode, std::int32_t opacity) noexcept;
 
+// transfer_blt pair by pair in walk order: the reference of its fast paths,
+// and the walk it keeps where the order shows.
+void transfer_walk(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                   std::int32_t mode, std::int32_t opacity) noexcept;
+
 // ---- Blend modes ----------------------------------------------------------
 
 // Blend mode numbers; any other number selects no mode.
@@ -216,5 +241,11 @@ DissolveRandom runtime_random() noexcept;
 // The per-mode rules are written above each rule in blend.cpp.
 void blend_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
                std::int32_t mode, std::int32_t opacity, const DissolveRandom& random) noexcept;
+
+// Modes 0..11 of blend_blt pair by pair in walk order, `opacity` already
+// clamped into 1..255: the reference of the fast paths, and the walk they
+// keep where the order shows.
+void blend_walk(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                std::int32_t mode, std::int32_t opacity) noexcept;
 
 }  // namespace zelt

@@ -5,6 +5,8 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+
 namespace zelt::avx2 {
 
 // x / 255, truncated, in every unsigned 16-bit lane, exact for 0..65535.
@@ -19,5 +21,65 @@ inline __m256i broadcast_alpha_epi16(__m256i px) noexcept {
 inline __m256i select(__m256i mask, __m256i a, __m256i b) noexcept {
   return _mm256_blendv_epi8(b, a, mask);
 }
+
+// The 256-bit form of sse2::Ops: eight pixels per load, and the widening
+// and narrowing stay within each 128-bit half, so they undo each other.
+struct Ops {
+  using V = __m256i;
+  static constexpr int kPixels = 8;
+
+  static V load(const std::uint8_t* p) noexcept {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+  static void store(std::uint8_t* p, V v) noexcept {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+  }
+  static V widen_lo(V v) noexcept { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
+  static V widen_hi(V v) noexcept { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+  static V narrow(V lo, V hi) noexcept { return _mm256_packus_epi16(lo, hi); }
+
+  static V set(std::int32_t x) noexcept { return _mm256_set1_epi16(static_cast<short>(x)); }
+  static V zero() noexcept { return _mm256_setzero_si256(); }
+  static V alpha_lanes() noexcept {
+    return _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+  }
+
+  static V add(V a, V b) noexcept { return _mm256_add_epi16(a, b); }
+  static V sub(V a, V b) noexcept { return _mm256_sub_epi16(a, b); }
+  static V mul(V a, V b) noexcept { return _mm256_mullo_epi16(a, b); }
+  static V subs(V a, V b) noexcept { return _mm256_subs_epu16(a, b); }
+  static V min_s(V a, V b) noexcept { return _mm256_min_epi16(a, b); }
+  static V max_s(V a, V b) noexcept { return _mm256_max_epi16(a, b); }
+  static V div255(V x) noexcept { return div255_epu16(x); }
+  static V alpha(V px) noexcept { return broadcast_alpha_epi16(px); }
+  static V eq(V a, V b) noexcept { return _mm256_cmpeq_epi16(a, b); }
+  static V lt_s(V a, V b) noexcept { return _mm256_cmpgt_epi16(b, a); }
+  static V pick(V mask, V a, V b) noexcept { return select(mask, a, b); }
+  static V or_(V a, V b) noexcept { return _mm256_or_si256(a, b); }
+  static V and_(V a, V b) noexcept { return _mm256_and_si256(a, b); }
+  static V mul_wide_lo(V a, V b) noexcept {
+    return _mm256_unpacklo_epi16(_mm256_mullo_epi16(a, b), _mm256_mulhi_epu16(a, b));
+  }
+  static V mul_wide_hi(V a, V b) noexcept {
+    return _mm256_unpackhi_epi16(_mm256_mullo_epi16(a, b), _mm256_mulhi_epu16(a, b));
+  }
+  static V widen32_lo(V a) noexcept { return _mm256_unpacklo_epi16(a, _mm256_setzero_si256()); }
+  static V widen32_hi(V a) noexcept { return _mm256_unpackhi_epi16(a, _mm256_setzero_si256()); }
+  static V add32(V a, V b) noexcept { return _mm256_add_epi32(a, b); }
+  static V narrow32(V lo, V hi) noexcept { return _mm256_packs_epi32(lo, hi); }
+  static V div255_32(V x) noexcept {
+    V q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(1.0f / 255.0f)));
+    const V r = _mm256_sub_epi32(x, _mm256_sub_epi32(_mm256_slli_epi32(q, 8), q));
+    q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r, _mm256_set1_epi32(254)));
+    return _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_setzero_si256(), r));
+  }
+  static V div65025_32(V x) noexcept {
+    V q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(1.0f / 65025.0f)));
+    const V qm = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(q, 16), _mm256_slli_epi32(q, 9)), q);
+    const V r = _mm256_sub_epi32(x, qm);
+    q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r, _mm256_set1_epi32(65024)));
+    return _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_setzero_si256(), r));
+  }
+};
 
 }  // namespace zelt::avx2

@@ -1,0 +1,269 @@
+// The compositing rules of the fast paths, written once over the operations
+// of one instruction set (sse2::Ops, avx2::Ops) and instantiated in the
+// *_sse2.cpp and *_avx2.cpp files. A rule takes two pixels' worth of 16-bit
+// lanes (b, g, r, a per pixel) of the destination and the source and gives
+// the new pixels' lanes; narrowing back to bytes clamps every lane to
+// 0..255. Each rule gives the bytes of its scalar namesake, whose comment
+// states the formula; the notes here say only how the lanes get there.
+//
+// In every rule, m = opacity × S3 is at most 65025 and fits an unsigned
+// 16-bit lane; u = m / 255; products of two bytes fit too, and so does any
+// sum of products whose true value is at most 65025. Anything wider goes
+// through 32-bit lanes.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace zelt::simd {
+
+// Runs rule(d, s) over a row of n pairs: whole vectors first, then the last
+// n mod kPixels pairs through a small buffer, so no byte beyond the row is
+// read or written. d and s are the same pixels or do not overlap.
+template <class O, class Rule>
+inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+                               const Rule& rule) noexcept {
+  using V = typename O::V;
+  constexpr std::int32_t k = O::kPixels;
+  const auto step = [&rule](std::uint8_t* dp, const std::uint8_t* sp) {
+    const V sv = O::load(sp), dv = O::load(dp);
+    O::store(dp, O::narrow(rule(O::widen_lo(dv), O::widen_lo(sv)),
+                           rule(O::widen_hi(dv), O::widen_hi(sv))));
+  };
+  std::int32_t i = 0;
+  for (; i + k <= n; i += k, d += 4 * k, s += 4 * k) step(d, s);
+  if (i < n) {
+    std::uint8_t db[4 * k] = {}, sb[4 * k] = {};
+    const std::size_t bytes = static_cast<std::size_t>(n - i) * 4;
+    std::memcpy(sb, s, bytes);
+    std::memcpy(db, d, bytes);
+    step(db, sb);
+    std::memcpy(d, db, bytes);
+  }
+}
+
+// Coverage of two pixels in every lane: m = opacity × S3 and u = m / 255.
+template <class O>
+struct Cover {
+  typename O::V m, u;
+};
+template <class O>
+inline Cover<O> cover(typename O::V s, typename O::V opacity) noexcept {
+  const auto m = O::mul(O::alpha(s), opacity);
+  return {m, O::div255(m)};
+}
+
+// a · b / c for 16-bit a, b with a·b + c' fitting 32 bits: the product of
+// two 16-bit lanes plus another in 32-bit lanes, divided by 255 or 65025.
+template <class O>
+inline typename O::V div255_of_sum(typename O::V a, typename O::V b, typename O::V c,
+                                   typename O::V e) noexcept {
+  // (a·b + c·e) / 255
+  const auto lo = O::div255_32(O::add32(O::mul_wide_lo(a, b), O::mul_wide_lo(c, e)));
+  const auto hi = O::div255_32(O::add32(O::mul_wide_hi(a, b), O::mul_wide_hi(c, e)));
+  return O::narrow32(lo, hi);
+}
+
+// ---- transfer modes ---------------------------------------------------
+
+// Replace: colour lanes from the source, alpha lane u.
+template <class O>
+struct TransferReplace {
+  typename O::V opacity;
+  typename O::V operator()(typename O::V, typename O::V s) const noexcept {
+    return O::pick(O::alpha_lanes(), cover<O>(s, opacity).u, s);
+  }
+};
+
+// Atop: the one-division blend (s·u + d·(255 − u)) / 255 covers full
+// coverage (u = 255 gives s) and u = 0 (gives d); alpha is kept, and a
+// transparent destination is kept whole.
+template <class O>
+struct TransferAtop {
+  typename O::V opacity;
+  typename O::V operator()(typename O::V d, typename O::V s) const noexcept {
+    const auto u = cover<O>(s, opacity).u;
+    const auto mix = O::div255(O::add(O::mul(s, u), O::mul(d, O::sub(O::set(255), u))));
+    const auto out = O::pick(O::alpha_lanes(), d, mix);
+    return O::pick(O::eq(O::alpha(d), O::zero()), d, out);
+  }
+};
+
+// Behind, with a = D3 and t = 255 − a: the partial rule at u = 255 is the
+// full rule, so one formula serves both:
+//   Dk = min((Sk·(t·u) + (Dk·a)·(510 − u)) / 65025, 255)
+//   D3 = a + (t·u) / 255
+// with t·u, Dk·a and 510 − u each in 16 bits and the sum (below 2^26) in 32.
+// a = 255 and m = 0 keep the pixel.
+template <class O>
+struct TransferBehind {
+  typename O::V opacity;
+  typename O::V operator()(typename O::V d, typename O::V s) const noexcept {
+    const auto c = cover<O>(s, opacity);
+    const auto a = O::alpha(d);
+    const auto tu = O::mul(O::sub(O::set(255), a), c.u);
+    const auto da = O::mul(d, a);
+    const auto w = O::sub(O::set(510), c.u);
+    const auto lo = O::div65025_32(O::add32(O::mul_wide_lo(s, tu), O::mul_wide_lo(da, w)));
+    const auto hi = O::div65025_32(O::add32(O::mul_wide_hi(s, tu), O::mul_wide_hi(da, w)));
+    const auto colour = O::min_s(O::narrow32(lo, hi), O::set(255));
+    const auto out = O::pick(O::alpha_lanes(), O::add(a, O::div255(tu)), colour);
+    const auto keep = O::or_(O::eq(a, O::set(255)), O::eq(c.m, O::zero()));
+    return O::pick(keep, d, out);
+  }
+};
+
+// ---- blend modes ------------------------------------------------------
+
+// The frame of modes 0..10 (blend_pixel): full coverage takes full(d, s)
+// with alpha 255 or kept; a transparent destination under partial coverage
+// takes the source colour or black with alpha u (modes with an empty rule);
+// u = 0 keeps the pixel; otherwise partial(d, s, u) with alpha
+// D3 + u·u / 255 (at most 509, clamped when narrowed).
+enum class Empty { kNone, kSource, kBlack };
+
+template <class O, class Mode>
+struct Blend {
+  typename O::V opacity;
+  typename O::V operator()(typename O::V d, typename O::V s) const noexcept {
+    using V = typename O::V;
+    const Cover<O> c = cover<O>(s, opacity);
+    const V lanes = O::alpha_lanes();
+    const V grown = O::add(d, O::div255(O::mul(c.u, c.u)));
+    V out = O::pick(lanes, grown, Mode::partial(d, s, c.u));
+    out = O::pick(O::eq(c.u, O::zero()), d, out);
+    if constexpr (Mode::kEmpty != Empty::kNone) {
+      const V colour = Mode::kEmpty == Empty::kSource ? s : O::zero();
+      out = O::pick(O::eq(O::alpha(d), O::zero()), O::pick(lanes, c.u, colour), out);
+    }
+    const V full_alpha = Mode::kAlphaAtFull ? O::set(255) : d;
+    const V full = O::pick(lanes, full_alpha, Mode::full(d, s));
+    return O::pick(O::eq(c.m, O::set(65025)), full, out);
+  }
+};
+
+// Normal: s; (s·u + d·(255 − u)) / 255.
+template <class O>
+struct BlendNormal {
+  static constexpr bool kAlphaAtFull = true;
+  static constexpr Empty kEmpty = Empty::kSource;
+  using V = typename O::V;
+  static V full(V, V s) noexcept { return s; }
+  static V partial(V d, V s, V u) noexcept {
+    return O::div255(O::add(O::mul(s, u), O::mul(d, O::sub(O::set(255), u))));
+  }
+};
+
+// Add: d + s and d + s·u / 255, clamped when narrowed.
+template <class O>
+struct BlendAdd {
+  static constexpr bool kAlphaAtFull = false;
+  static constexpr Empty kEmpty = Empty::kSource;
+  using V = typename O::V;
+  static V full(V d, V s) noexcept { return O::add(d, s); }
+  static V partial(V d, V s, V u) noexcept { return O::add(d, O::div255(O::mul(s, u))); }
+};
+
+// Subtract: d − s and d − s·u / 255, saturating at 0.
+template <class O>
+struct BlendSubtract {
+  static constexpr bool kAlphaAtFull = false;
+  static constexpr Empty kEmpty = Empty::kBlack;
+  using V = typename O::V;
+  static V full(V d, V s) noexcept { return O::subs(d, s); }
+  static V partial(V d, V s, V u) noexcept { return O::subs(d, O::div255(O::mul(s, u))); }
+};
+
+// Multiply: d·s / 255; (d·s·u / 255 + d·(255 − u)) / 255 in 32-bit lanes
+// (d·s·u reaches 255²·254).
+template <class O>
+struct BlendMultiply {
+  static constexpr bool kAlphaAtFull = true;
+  static constexpr Empty kEmpty = Empty::kNone;
+  using V = typename O::V;
+  static V full(V d, V s) noexcept { return O::div255(O::mul(d, s)); }
+  static V partial(V d, V s, V u) noexcept {
+    const V ds = O::mul(d, s);
+    const V lo = O::div255_32(O::mul_wide_lo(ds, u));
+    const V hi = O::div255_32(O::mul_wide_hi(ds, u));
+    const V dv_lo = O::mul_wide_lo(d, O::sub(O::set(255), u));
+    const V dv_hi = O::mul_wide_hi(d, O::sub(O::set(255), u));
+    return O::narrow32(O::div255_32(O::add32(lo, dv_lo)), O::div255_32(O::add32(hi, dv_hi)));
+  }
+};
+
+// Screen: 255 − (255 − d)·(255 − s) / 255; (d·(255 − u) + screen·u) / 255,
+// the screen value truncated first (the sum is at most 65025).
+template <class O>
+struct BlendScreen {
+  static constexpr bool kAlphaAtFull = true;
+  static constexpr Empty kEmpty = Empty::kNone;
+  using V = typename O::V;
+  static V full(V d, V s) noexcept {
+    const V k = O::set(255);
+    return O::sub(k, O::div255(O::mul(O::sub(k, d), O::sub(k, s))));
+  }
+  static V partial(V d, V s, V u) noexcept {
+    return O::div255(O::add(O::mul(d, O::sub(O::set(255), u)), O::mul(full(d, s), u)));
+  }
+};
+
+// Multiply where d < 128, screen elsewhere.
+template <class O>
+struct BlendMultiplyOrScreen {
+  static constexpr bool kAlphaAtFull = true;
+  static constexpr Empty kEmpty = Empty::kNone;
+  using V = typename O::V;
+  static V low(V d) noexcept { return O::lt_s(d, O::set(128)); }
+  static V full(V d, V s) noexcept {
+    return O::pick(low(d), BlendMultiply<O>::full(d, s), BlendScreen<O>::full(d, s));
+  }
+  static V partial(V d, V s, V u) noexcept {
+    return O::pick(low(d), BlendMultiply<O>::partial(d, s, u), BlendScreen<O>::partial(d, s, u));
+  }
+};
+
+// Linear burn: d + s − 255 saturating at 0; partially
+//   (d·(255 − u) + (d + s − 255)·u) / 255 = (255·(d − u) + s·u) / 255,
+// and since 255·(d − u) is a multiple of 255 the truncated quotient is
+// d − u + s·u / 255 wherever it is positive; where it is 0 or less the rule's
+// quotient is 0 or less too, and both store 0 (narrowing clamps).
+template <class O>
+struct BlendLinearBurn {
+  static constexpr bool kAlphaAtFull = true;
+  static constexpr Empty kEmpty = Empty::kBlack;
+  using V = typename O::V;
+  static V full(V d, V s) noexcept { return O::subs(O::add(d, s), O::set(255)); }
+  static V partial(V d, V s, V u) noexcept {
+    return O::sub(O::add(d, O::div255(O::mul(s, u))), u);
+  }
+};
+
+// Difference: u = 0 keeps the pixel; otherwise |d − s| and alpha grows.
+template <class O>
+struct BlendDifference {
+  typename O::V opacity;
+  typename O::V operator()(typename O::V d, typename O::V s) const noexcept {
+    const Cover<O> c = cover<O>(s, opacity);
+    const auto diff = O::or_(O::subs(d, s), O::subs(s, d));
+    const auto grown = O::add(d, O::div255(O::mul(c.u, c.u)));
+    return O::pick(O::eq(c.u, O::zero()), d, O::pick(O::alpha_lanes(), grown, diff));
+  }
+};
+
+// A row function of one rule: fn(d, s, n, opacity).
+template <class O, template <class> class Rule>
+void rule_row(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+              std::int32_t opacity) noexcept {
+  const Rule<O> rule{O::set(opacity)};
+  for_each_row_pixel<O>(d, s, n, rule);
+}
+
+template <class O, template <class> class Mode>
+void blend_row(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+               std::int32_t opacity) noexcept {
+  const Blend<O, Mode<O>> rule{O::set(opacity)};
+  for_each_row_pixel<O>(d, s, n, rule);
+}
+
+}  // namespace zelt::simd
