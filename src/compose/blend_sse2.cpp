@@ -10,14 +10,14 @@ namespace zelt {
 CopyRow blend_row_sse2(std::int32_t mode) noexcept {
   using O = sse2::Ops;
   switch (mode) {
-    case kBlendNormal: return simd::blend_row<O, simd::BlendNormal>;
-    case kBlendAdd: return simd::blend_row<O, simd::BlendAdd>;
-    case kBlendSubtract: return simd::blend_row<O, simd::BlendSubtract>;
-    case kBlendMultiply: return simd::blend_row<O, simd::BlendMultiply>;
-    case kBlendScreen: return simd::blend_row<O, simd::BlendScreen>;
-    case kBlendMultiplyOrScreen: return simd::blend_row<O, simd::BlendMultiplyOrScreen>;
-    case kBlendLinearBurn: return simd::blend_row<O, simd::BlendLinearBurn>;
-    case kBlendDifference: return simd::rule_row<O, simd::BlendDifference>;
+    case kBlendNormal: return simd::rule_row<O, simd::BlendNormalRule<O>>;
+    case kBlendAdd: return simd::rule_row<O, simd::BlendAddRule<O>>;
+    case kBlendSubtract: return simd::rule_row<O, simd::Blend<O, simd::BlendSubtract<O>>>;
+    case kBlendMultiply: return simd::rule_row<O, simd::Blend<O, simd::BlendMultiply<O>>>;
+    case kBlendScreen: return simd::rule_row<O, simd::Blend<O, simd::BlendScreen<O>>>;
+    case kBlendMultiplyOrScreen: return simd::rule_row<O, simd::Blend<O, simd::BlendMultiplyOrScreen<O>>>;
+    case kBlendLinearBurn: return simd::rule_row<O, simd::Blend<O, simd::BlendLinearBurn<O>>>;
+    case kBlendDifference: return simd::rule_row<O, simd::BlendDifference<O>>;
     default: return nullptr;
   }
 }

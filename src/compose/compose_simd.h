@@ -17,18 +17,47 @@
 
 namespace zelt::simd {
 
-// Runs rule(d, s) over a row of n pairs: whole vectors first, then the last
-// n mod kPixels pairs through a small buffer, so no byte beyond the row is
-// read or written. d and s are the same pixels or do not overlap.
-template <class O, class Rule>
+// Coverage of the pixels of one widened half, every lane of a pixel alike:
+// u = opacity × S3 / 255, `full` where opacity × S3 = 65025, `none` where
+// it is 0 (S3 = 0, as the opacity is at least 1), and `empty` where the
+// destination pixel is transparent (D3 = 0).
+template <class O>
+struct Cover {
+  typename O::V u, full, none, empty;
+};
+
+// Runs rule(d, s, cover) over a row of n pairs, on widened halves: whole
+// vectors first, then the last n mod kPixels pairs through a small buffer,
+// so no byte beyond the row is read or written. d and s are the same pixels
+// or do not overlap. The coverage is formed once per load, in 32-bit lanes
+// (one per pixel), and spread to the halves; at opacity 255, u = S3.
+template <class O, bool kFullOpacity, class Rule>
 inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
-                               const Rule& rule) noexcept {
+                               std::int32_t opacity, const Rule& rule) noexcept {
   using V = typename O::V;
   constexpr std::int32_t k = O::kPixels;
-  const auto step = [&rule](std::uint8_t* dp, const std::uint8_t* sp) {
+  const V op = O::set(opacity);
+  const auto step = [&rule, op](std::uint8_t* dp, const std::uint8_t* sp) {
     const V sv = O::load(sp), dv = O::load(dp);
-    O::store(dp, O::narrow(rule(O::widen_lo(dv), O::widen_lo(sv)),
-                           rule(O::widen_hi(dv), O::widen_hi(sv))));
+    const V a = O::alpha32(sv);
+    V u, full;
+    if constexpr (kFullOpacity) {
+      u = a;
+      full = O::eq32(a, O::set32(255));
+    } else {
+      const V m = O::mul(a, op);
+      u = O::div255(m);
+      full = O::eq32(m, O::set32(65025));
+    }
+    const V none = O::eq32(a, O::zero());
+    const V empty = O::eq32(O::alpha32(dv), O::zero());
+    const V u2 = O::dup16(u);
+    const Cover<O> lo{O::spread_lo(u2), O::spread_lo(full), O::spread_lo(none),
+                      O::spread_lo(empty)};
+    const Cover<O> hi{O::spread_hi(u2), O::spread_hi(full), O::spread_hi(none),
+                      O::spread_hi(empty)};
+    O::store(dp, O::narrow(rule(O::widen_lo(dv), O::widen_lo(sv), lo),
+                           rule(O::widen_hi(dv), O::widen_hi(sv), hi)));
   };
   std::int32_t i = 0;
   for (; i + k <= n; i += k, d += 4 * k, s += 4 * k) step(d, s);
@@ -42,36 +71,34 @@ inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int3
   }
 }
 
-// Coverage of two pixels in every lane: m = opacity × S3 and u = m / 255.
-template <class O>
-struct Cover {
-  typename O::V m, u;
-};
-template <class O>
-inline Cover<O> cover(typename O::V s, typename O::V opacity) noexcept {
-  const auto m = O::mul(O::alpha(s), opacity);
-  return {m, O::div255(m)};
-}
+// ---- the BLT pixel rule -------------------------------------------------
 
-// a · b / c for 16-bit a, b with a·b + c' fitting 32 bits: the product of
-// two 16-bit lanes plus another in 32-bit lanes, divided by 255 or 65025.
+// Dk = Sk·u/255 + Dk·(255 − u)/255, D3 = min(D3 + u·u/255, 255); a
+// transparent destination takes (S0, S1, S2, u). Full coverage (u = 255)
+// and u = 0 fall out of the general formula. The alpha lane rides along
+// with the colour lanes: with u in the source's alpha lane and 255 in place
+// of 255 − u, the same two quotients give u·u/255 + D3. That source vector
+// is also the transparent destination's result.
 template <class O>
-inline typename O::V div255_of_sum(typename O::V a, typename O::V b, typename O::V c,
-                                   typename O::V e) noexcept {
-  // (a·b + c·e) / 255
-  const auto lo = O::div255_32(O::add32(O::mul_wide_lo(a, b), O::mul_wide_lo(c, e)));
-  const auto hi = O::div255_32(O::add32(O::mul_wide_hi(a, b), O::mul_wide_hi(c, e)));
-  return O::narrow32(lo, hi);
-}
+struct BltAlpha {
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
+    using V = typename O::V;
+    const V lanes = O::alpha_lanes();
+    const V u = c.u;
+    const V s_u = O::pick(lanes, u, s);
+    const V v = O::sub(O::set(255), O::andnot(lanes, u));
+    const V out = O::add(O::div255(O::mul(s_u, u)), O::div255(O::mul(d, v)));
+    return O::pick(c.empty, s_u, out);
+  }
+};
 
 // ---- transfer modes ---------------------------------------------------
 
 // Replace: colour lanes from the source, alpha lane u.
 template <class O>
 struct TransferReplace {
-  typename O::V opacity;
-  typename O::V operator()(typename O::V, typename O::V s) const noexcept {
-    return O::pick(O::alpha_lanes(), cover<O>(s, opacity).u, s);
+  typename O::V operator()(typename O::V, typename O::V s, const Cover<O>& c) const noexcept {
+    return O::pick(O::alpha_lanes(), c.u, s);
   }
 };
 
@@ -80,12 +107,11 @@ struct TransferReplace {
 // transparent destination is kept whole.
 template <class O>
 struct TransferAtop {
-  typename O::V opacity;
-  typename O::V operator()(typename O::V d, typename O::V s) const noexcept {
-    const auto u = cover<O>(s, opacity).u;
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
+    const auto u = c.u;
     const auto mix = O::div255(O::add(O::mul(s, u), O::mul(d, O::sub(O::set(255), u))));
     const auto out = O::pick(O::alpha_lanes(), d, mix);
-    return O::pick(O::eq(O::alpha(d), O::zero()), d, out);
+    return O::pick(c.empty, d, out);
   }
 };
 
@@ -97,9 +123,7 @@ struct TransferAtop {
 // a = 255 and m = 0 keep the pixel.
 template <class O>
 struct TransferBehind {
-  typename O::V opacity;
-  typename O::V operator()(typename O::V d, typename O::V s) const noexcept {
-    const auto c = cover<O>(s, opacity);
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
     const auto a = O::alpha(d);
     const auto tu = O::mul(O::sub(O::set(255), a), c.u);
     const auto da = O::mul(d, a);
@@ -108,7 +132,7 @@ struct TransferBehind {
     const auto hi = O::div65025_32(O::add32(O::mul_wide_hi(s, tu), O::mul_wide_hi(da, w)));
     const auto colour = O::min_s(O::narrow32(lo, hi), O::set(255));
     const auto out = O::pick(O::alpha_lanes(), O::add(a, O::div255(tu)), colour);
-    const auto keep = O::or_(O::eq(a, O::set(255)), O::eq(c.m, O::zero()));
+    const auto keep = O::or_(O::eq(a, O::set(255)), c.none);
     return O::pick(keep, d, out);
   }
 };
@@ -122,46 +146,57 @@ struct TransferBehind {
 // D3 + u·u / 255 (at most 509, clamped when narrowed).
 enum class Empty { kNone, kSource, kBlack };
 
+// Normal, with the frame folded in: the one-division blend gives s at full
+// coverage and d at u = 0, and alpha grows by u·u/255 (255 at full coverage
+// after the clamp). As in BltAlpha the alpha lane computes
+// (u·u + D3·255) / 255 = D3 + u·u/255; that sum may pass 16 bits, so it is
+// added with unsigned saturation: a saturated sum gives 257, and any true
+// sum that large gives at least 256, both clamped to 255.
+template <class O>
+struct BlendNormalRule {
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
+    using V = typename O::V;
+    const V lanes = O::alpha_lanes();
+    const V u = c.u;
+    const V s_u = O::pick(lanes, u, s);
+    const V v = O::sub(O::set(255), O::andnot(lanes, u));
+    const V out = O::div255(O::adds(O::mul(s_u, u), O::mul(d, v)));
+    return O::pick(c.empty, s_u, out);
+  }
+};
+
+// Add, with the frame folded in: d + s·u/255 gives d + s at full coverage
+// and d at u = 0. The alpha lane adds u·u/255 the same way, except at full
+// coverage, where alpha is kept: there the lane's factor is 0.
+template <class O>
+struct BlendAddRule {
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
+    using V = typename O::V;
+    const V lanes = O::alpha_lanes();
+    const V full = c.full;
+    const V s_u = O::pick(lanes, O::andnot(full, c.u), s);
+    const V out = O::add(d, O::div255(O::mul(s_u, c.u)));
+    const V empty = O::andnot(full, c.empty);
+    return O::pick(empty, O::pick(lanes, c.u, s), out);
+  }
+};
+
 template <class O, class Mode>
 struct Blend {
-  typename O::V opacity;
-  typename O::V operator()(typename O::V d, typename O::V s) const noexcept {
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
     using V = typename O::V;
-    const Cover<O> c = cover<O>(s, opacity);
     const V lanes = O::alpha_lanes();
-    const V grown = O::add(d, O::div255(O::mul(c.u, c.u)));
+    const V grown = O::add(d, O::div255_shift(O::mul(c.u, c.u)));
     V out = O::pick(lanes, grown, Mode::partial(d, s, c.u));
     out = O::pick(O::eq(c.u, O::zero()), d, out);
     if constexpr (Mode::kEmpty != Empty::kNone) {
       const V colour = Mode::kEmpty == Empty::kSource ? s : O::zero();
-      out = O::pick(O::eq(O::alpha(d), O::zero()), O::pick(lanes, c.u, colour), out);
+      out = O::pick(c.empty, O::pick(lanes, c.u, colour), out);
     }
     const V full_alpha = Mode::kAlphaAtFull ? O::set(255) : d;
     const V full = O::pick(lanes, full_alpha, Mode::full(d, s));
-    return O::pick(O::eq(c.m, O::set(65025)), full, out);
+    return O::pick(c.full, full, out);
   }
-};
-
-// Normal: s; (s·u + d·(255 − u)) / 255.
-template <class O>
-struct BlendNormal {
-  static constexpr bool kAlphaAtFull = true;
-  static constexpr Empty kEmpty = Empty::kSource;
-  using V = typename O::V;
-  static V full(V, V s) noexcept { return s; }
-  static V partial(V d, V s, V u) noexcept {
-    return O::div255(O::add(O::mul(s, u), O::mul(d, O::sub(O::set(255), u))));
-  }
-};
-
-// Add: d + s and d + s·u / 255, clamped when narrowed.
-template <class O>
-struct BlendAdd {
-  static constexpr bool kAlphaAtFull = false;
-  static constexpr Empty kEmpty = Empty::kSource;
-  using V = typename O::V;
-  static V full(V d, V s) noexcept { return O::add(d, s); }
-  static V partial(V d, V s, V u) noexcept { return O::add(d, O::div255(O::mul(s, u))); }
 };
 
 // Subtract: d − s and d − s·u / 255, saturating at 0.
@@ -242,28 +277,23 @@ struct BlendLinearBurn {
 // Difference: u = 0 keeps the pixel; otherwise |d − s| and alpha grows.
 template <class O>
 struct BlendDifference {
-  typename O::V opacity;
-  typename O::V operator()(typename O::V d, typename O::V s) const noexcept {
-    const Cover<O> c = cover<O>(s, opacity);
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
     const auto diff = O::or_(O::subs(d, s), O::subs(s, d));
     const auto grown = O::add(d, O::div255(O::mul(c.u, c.u)));
     return O::pick(O::eq(c.u, O::zero()), d, O::pick(O::alpha_lanes(), grown, diff));
   }
 };
 
-// A row function of one rule: fn(d, s, n, opacity).
-template <class O, template <class> class Rule>
+// A row function of one rule: fn(d, s, n, opacity), with opacity 255 on a
+// path of its own.
+template <class O, class Rule>
 void rule_row(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
               std::int32_t opacity) noexcept {
-  const Rule<O> rule{O::set(opacity)};
-  for_each_row_pixel<O>(d, s, n, rule);
-}
-
-template <class O, template <class> class Mode>
-void blend_row(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
-               std::int32_t opacity) noexcept {
-  const Blend<O, Mode<O>> rule{O::set(opacity)};
-  for_each_row_pixel<O>(d, s, n, rule);
+  if (opacity == 255) {
+    for_each_row_pixel<O, true>(d, s, n, opacity, Rule{});
+  } else {
+    for_each_row_pixel<O, false>(d, s, n, opacity, Rule{});
+  }
 }
 
 }  // namespace zelt::simd

@@ -56,12 +56,31 @@ struct Ops {
   static V min_s(V a, V b) noexcept { return _mm_min_epi16(a, b); }
   static V max_s(V a, V b) noexcept { return _mm_max_epi16(a, b); }
   static V div255(V x) noexcept { return div255_epu16(x); }
+  // x / 255 for 0 <= x <= 65534 by shifts and adds: (x + 1 + (x >> 8)) >> 8.
+  // Gives the multiplier a rest where a rule divides twice.
+  static V div255_shift(V x) noexcept {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+  }
+  // Per pixel of a load (32-bit lanes): the alpha byte, in the low 16 bits.
+  static V alpha32(V px) noexcept { return _mm_srli_epi32(px, 24); }
+  // A 16-bit value in the low half of each 32-bit lane, copied to both halves.
+  static V dup16(V x) noexcept { return _mm_or_si128(x, _mm_slli_epi32(x, 16)); }
+  // Per-pixel lanes of a load spread over the pixels of its widened low and
+  // high halves: lane i of pixels 0, 1 (and 4, 5) or 2, 3 (and 6, 7).
+  static V spread_lo(V x) noexcept { return _mm_unpacklo_epi32(x, x); }
+  static V spread_hi(V x) noexcept { return _mm_unpackhi_epi32(x, x); }
+  static V eq32(V a, V b) noexcept { return _mm_cmpeq_epi32(a, b); }
+  static V set32(std::int32_t x) noexcept { return _mm_set1_epi32(x); }
   static V alpha(V px) noexcept { return broadcast_alpha_epi16(px); }
   static V eq(V a, V b) noexcept { return _mm_cmpeq_epi16(a, b); }
   static V lt_s(V a, V b) noexcept { return _mm_cmplt_epi16(a, b); }
   static V pick(V mask, V a, V b) noexcept { return select(mask, a, b); }
   static V or_(V a, V b) noexcept { return _mm_or_si128(a, b); }
   static V and_(V a, V b) noexcept { return _mm_and_si128(a, b); }
+  // ~mask & a
+  static V andnot(V mask, V a) noexcept { return _mm_andnot_si128(mask, a); }
+  // Unsigned saturating a + b.
+  static V adds(V a, V b) noexcept { return _mm_adds_epu16(a, b); }
   // 32-bit lanes: the products of two 16-bit vectors, lanes 0..3 and 4..7
   // of each 128 bits, exact for unsigned 16-bit inputs.
   static V mul_wide_lo(V a, V b) noexcept {
