@@ -1,0 +1,88 @@
+// The parametric adjustments: brightness, contrast, saturation, tint and
+// colourise over a whole bitmap.
+#include "color/color.h"
+
+namespace zelt {
+
+namespace {
+
+// Byte k of w through map k, for bytes 0, 1, 2; alpha kept.
+inline std::uint32_t map_colour(std::uint32_t w, const ByteMap& m0, const ByteMap& m1,
+                                const ByteMap& m2) noexcept {
+  return with_colour(w, m0.v[byte_at(w, 0)], m1.v[byte_at(w, 1)], m2.v[byte_at(w, 2)]);
+}
+
+}  // namespace
+
+void color_brightness(const BitmapView& view, std::int32_t level) noexcept {
+  const double k = brightness_factor(level);
+  if constexpr (kUseByteMaps) {
+    const ByteMap m = make_byte_map([k](std::uint8_t b) { return brightness_byte(b, k); });
+    walk_pixels(view, [&m](std::uint32_t w) {
+      return pixel_word(m.v[byte_at(w, 0)], m.v[byte_at(w, 1)], m.v[byte_at(w, 2)],
+                        m.v[byte_at(w, 3)]);
+    });
+  } else {
+    walk_pixels(view, [k](std::uint32_t w) {
+      return pixel_word(brightness_byte(byte_at(w, 0), k), brightness_byte(byte_at(w, 1), k),
+                        brightness_byte(byte_at(w, 2), k), brightness_byte(byte_at(w, 3), k));
+    });
+  }
+}
+
+void color_contrast(const BitmapView& view, std::int32_t level) noexcept {
+  const float f = contrast_factor(level);
+  if constexpr (kUseByteMaps) {
+    const ByteMap m = make_byte_map([f](std::uint8_t b) { return contrast_byte(b, f); });
+    walk_pixels(view, [&m](std::uint32_t w) { return map_colour(w, m, m, m); });
+  } else {
+    walk_pixels(view, [f](std::uint32_t w) {
+      return with_colour(w, contrast_byte(byte_at(w, 0), f), contrast_byte(byte_at(w, 1), f),
+                         contrast_byte(byte_at(w, 2), f));
+    });
+  }
+}
+
+void color_saturation(const BitmapView& view, std::int32_t level) noexcept {
+  const float s = saturation_scale(level);
+  walk_pixels(view, [s](std::uint32_t w) { return saturation_pixel(w, s); });
+}
+
+void color_tint(const BitmapView& view, std::int32_t level, std::int32_t t0, std::int32_t t1,
+                std::int32_t t2) noexcept {
+  const MixFactors f = mix_factors(level, t0, t1, t2);
+  if constexpr (kUseByteMaps) {
+    ByteMap m[3];
+    for (int c = 0; c < 3; ++c)
+      m[c] = make_byte_map([&f, c](std::uint8_t b) { return mix_byte(f.p[c], f.q, b); });
+    walk_pixels(view, [&m](std::uint32_t w) { return map_colour(w, m[0], m[1], m[2]); });
+  } else {
+    walk_pixels(view, [&f](std::uint32_t w) {
+      return with_colour(w, mix_byte(f.p[0], f.q, byte_at(w, 0)),
+                         mix_byte(f.p[1], f.q, byte_at(w, 1)),
+                         mix_byte(f.p[2], f.q, byte_at(w, 2)));
+    });
+  }
+}
+
+void color_colorize(const BitmapView& view, std::int32_t level, std::int32_t t0, std::int32_t t1,
+                    std::int32_t t2) noexcept {
+  const MixFactors f = mix_factors(level, t0, t1, t2);
+  if constexpr (kUseByteMaps) {
+    ByteMap m[3];
+    for (int c = 0; c < 3; ++c)
+      m[c] = make_byte_map([&f, c](std::uint8_t g) { return mix_byte(f.p[c], f.q, g); });
+    walk_pixels(view, [&m](std::uint32_t w) {
+      const std::uint8_t g = mean_grey(w);
+      return with_colour(w, m[0].v[g], m[1].v[g], m[2].v[g]);
+    });
+  } else {
+    walk_pixels(view, [&f](std::uint32_t w) {
+      const std::uint8_t g = mean_grey(w);
+      return with_colour(w, mix_byte(f.p[0], f.q, g), mix_byte(f.p[1], f.q, g),
+                         mix_byte(f.p[2], f.q, g));
+    });
+  }
+}
+
+}  // namespace zelt

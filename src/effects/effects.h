@@ -1,0 +1,176 @@
+// Scene effects: a layered tile map, a split transition, a wave
+// displacement and a grey-map fade. The first three draw through the
+// exported block transfer and clear; the arithmetic that decides where they
+// draw lives in the small functions below.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "compose/compose.h"
+#include "frame/frame.h"
+#include "frame/numeric.h"
+
+namespace zelt {
+
+// ---- tile map -----------------------------------------------------------------
+
+// Tiles are 32 × 32 pixels; a sheet holds eight tiles per row, and ids below
+// kFirstTileId are never drawn.
+inline constexpr std::int32_t kTileSize = 32;
+inline constexpr std::int32_t kSheetColumns = 8;
+inline constexpr std::int32_t kFirstTileId = 384;
+
+// Top-left pixel of a tile on the sheet.
+struct SheetPosition {
+  std::int32_t x, y;
+};
+
+// Tile id t ≥ 384 is tile n = t − 384 at sheet column n mod 8 and sheet row
+// floor(n / 8.0), i.e. pixel (32 (n mod 8), 32 (n / 8)). A sheet row so far
+// down that 32 × row leaves the 32-bit range gives y = INT_MAX, which lies
+// below every sheet. Only called for t ≥ 384.
+SheetPosition tile_sheet_position(std::int32_t tile_id) noexcept;
+
+// ---- split --------------------------------------------------------------------
+
+// Where a split cuts a width × height picture (both > 0) for row step p and
+// column step q (not both 0): along horizontal strips or vertical ones, and
+// the column (row) at which the first strip's cut lies.
+struct SplitPlan {
+  bool horizontal;
+  std::int32_t start;
+};
+
+// All in single precision, each step rounded to single in this order, every
+// integer operand converted to single first:
+//   m = min(W, H), hx = (W − m) / 2, hy = (H − m) / 2   (integers)
+//   hx = trunc(−hy / |p|)   if hx = 0 and p ≠ 0
+//   hy = trunc(−hx / |q|)   then, if hy = 0 and q ≠ 0
+//   r = W / H;  o = single(double(p) × double(r))
+//   horizontal when |o| ≥ |q|
+//   horizontal: S = trunc((hx + m / 2) − ((q / |p|) × m) / 2)
+//   vertical:   S = trunc((hy + m / 2) − ((p / |q|) × m) / 2)
+// |INT_MIN| is 2^31, exact in single.
+SplitPlan split_plan(std::int32_t width, std::int32_t height, std::int32_t p,
+                     std::int32_t q) noexcept;
+
+// Walks the strips of a split and calls emit(Rect) for every strip that
+// reaches into the bitmap, in walk order:
+//   horizontal, p > 0: strip k is (S + kq, kp, W − n, p) while kp < H
+//   horizontal, p < 0: strip k is (S + kq, H − (k+1)|p|, W − n, |p|), from the
+//                      bottom up while it covers a row; a strip above row 0 is
+//                      cut at row 0
+//   vertical: the same with rows and columns exchanged.
+// Positions are formed in 64 bits. A strip whose cut lies at or beyond the
+// far edge changes nothing and is skipped; a cut before column (row) 0 is
+// passed as 0, which the block transfer's clipping treats exactly like any
+// farther-out negative cut (the strip covers its whole rows or columns), so
+// every emitted rectangle fits in 32 bits and means what the 64-bit one
+// means. The walk ends as soon as the strips leave the bitmap.
+template <class Emit>
+void walk_split_strips(std::int32_t width, std::int32_t height, std::int32_t p, std::int32_t q,
+                       const SplitPlan& plan, Emit&& emit) noexcept;
+
+// ---- wave ---------------------------------------------------------------------
+
+// Offset of row (column) i for period P and amplitude A:
+//   s = single(sin(double(single(i) / single(P))))
+//   d = trunc(single(s × A));  offset = d + |A|   (0 .. 2|A|)
+// Where i / P has no finite value (P = 0) or s × A lies outside the 32-bit
+// range, the row is copied unshifted: offset 0. Formed in 64 bits, since
+// d + |A| can pass INT_MAX.
+std::int64_t wave_offset(std::int32_t index, std::int32_t period, std::int32_t amplitude) noexcept;
+
+// ---- grey-map transition ------------------------------------------------------
+
+// Threshold of a pixel whose map byte is g:
+//   t = level − g × (span − ramp) / 255
+// in wrapping 32-bit arithmetic, the division truncated toward zero.
+constexpr std::int32_t transition_threshold(std::uint8_t g, std::int32_t level, std::int32_t span,
+                                            std::int32_t ramp) noexcept;
+
+// New alpha for threshold t:
+//   0 < t ≤ ramp   a × t / ramp (the product in 64 bits, so 0..a for any t)
+//   t ≤ 0          0
+//   t > ramp       a
+constexpr std::uint8_t transition_alpha(std::uint8_t a, std::int32_t t, std::int32_t ramp) noexcept;
+
+// Scales the alpha of every target pixel by the rule above, the map pixel
+// at the same (x, y) giving g (its byte 2). The map is at least as wide and
+// as high as the target. Rows from the top, each left to right. Larger
+// bitmaps look the new alpha up in a table of all (g, a) pairs built first;
+// it holds the same values.
+void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t level,
+                   std::int32_t span, std::int32_t ramp) noexcept;
+
+// ---- definitions of the templates and constexpr rules ------------------------
+
+namespace detail {
+
+// The cut of one strip at n, reaching to the far edge `extent`: (n, extent − n),
+// nothing when n lies at or beyond the edge, (0, extent) for any n < 0.
+struct StripSpan {
+  std::int32_t origin, size;
+};
+
+inline std::optional<StripSpan> strip_cut(std::int64_t n, std::int32_t extent) noexcept {
+  if (n >= extent) return std::nullopt;
+  if (n < 0) n = 0;
+  return StripSpan{static_cast<std::int32_t>(n), static_cast<std::int32_t>(extent - n)};
+}
+
+}  // namespace detail
+
+template <class Emit>
+void walk_split_strips(std::int32_t width, std::int32_t height, std::int32_t p, std::int32_t q,
+                       const SplitPlan& plan, Emit&& emit) noexcept {
+  // Across the strips: their thickness and the extent they are stacked in;
+  // along: the step of the cut and the extent it runs to.
+  const std::int32_t across_step = plan.horizontal ? p : q;
+  const std::int32_t along_step = plan.horizontal ? q : p;
+  const std::int32_t across_extent = plan.horizontal ? height : width;
+  const std::int32_t along_extent = plan.horizontal ? width : height;
+  if (across_step == 0) return;  // no strip has any thickness
+  const std::int64_t thickness =
+      across_step < 0 ? -std::int64_t{across_step} : std::int64_t{across_step};
+
+  for (std::int64_t k = 0;; ++k) {
+    std::int64_t lo, size = thickness;
+    if (across_step > 0) {
+      lo = k * thickness;
+      if (lo >= across_extent) break;
+    } else {
+      lo = across_extent - (k + 1) * thickness;
+      if (lo + thickness <= 0) break;
+      if (lo < 0) {
+        size = lo + thickness;
+        lo = 0;
+      }
+    }
+    const std::int64_t n = std::int64_t{plan.start} + k * std::int64_t{along_step};
+    if (const auto cut = detail::strip_cut(n, along_extent)) {
+      // lo < across_extent and size ≤ thickness, and a strip thicker than
+      // INT_MAX starts above row 0 and was cut there, so both fit.
+      const auto a_lo = static_cast<std::int32_t>(lo);
+      const auto a_size = static_cast<std::int32_t>(size);
+      emit(plan.horizontal ? Rect{cut->origin, a_lo, cut->size, a_size}
+                           : Rect{a_lo, cut->origin, a_size, cut->size});
+    } else if (along_step >= 0) {
+      break;  // the cut only moves farther beyond the far edge
+    }
+  }
+}
+
+constexpr std::int32_t transition_threshold(std::uint8_t g, std::int32_t level, std::int32_t span,
+                                            std::int32_t ramp) noexcept {
+  return wrap_sub(level, wrap_mul(g, wrap_sub(span, ramp)) / 255);
+}
+
+constexpr std::uint8_t transition_alpha(std::uint8_t a, std::int32_t t, std::int32_t ramp) noexcept {
+  if (t > 0 && t <= ramp) return static_cast<std::uint8_t>(std::int64_t{a} * t / ramp);
+  if (t <= 0) return 0;
+  return a;
+}
+
+}  // namespace zelt

@@ -1,0 +1,77 @@
+// The grey-map transition's alpha walk.
+#include <array>
+#include <cstdlib>
+
+#include "effects/effects.h"
+
+namespace zelt {
+
+namespace {
+
+// Rows from the top, each left to right; rule(alpha, g) gives the new alpha.
+template <class Rule>
+void walk_transition(const BitmapView& target, const BitmapView& map, Rule&& rule) noexcept {
+  std::uint8_t* t_row = target.top;
+  const std::uint8_t* m_row = map.top;
+  const std::ptrdiff_t t_stride = target.row_stride();
+  const std::ptrdiff_t m_stride = map.row_stride();
+  for (std::int32_t y = 0; y < target.height; ++y) {
+    std::uint8_t* t = t_row;
+    const std::uint8_t* g = m_row;
+    for (std::int32_t x = 0; x < target.width; ++x, t += 4, g += 4) t[3] = rule(t[3], g[2]);
+    t_row -= t_stride;
+    m_row -= m_stride;
+  }
+}
+
+// The new alpha for a = 0..255 at threshold t, as transition_alpha gives it.
+// Inside the ramp a × t / ramp is built by repeated addition: q and r are the
+// quotient and remainder of a × t by the ramp, and since t ≤ ramp each step
+// carries at most once.
+void fill_alpha_row(std::uint8_t* row, std::int32_t t, std::int32_t ramp) noexcept {
+  if (t > 0 && t <= ramp) {
+    std::uint32_t q = 0, r = 0;  // r < ramp ≤ INT_MAX, so r + t < 2^32
+    for (int a = 0; a < 256; ++a) {
+      row[a] = static_cast<std::uint8_t>(q);
+      r += static_cast<std::uint32_t>(t);
+      if (r >= static_cast<std::uint32_t>(ramp)) {
+        r -= static_cast<std::uint32_t>(ramp);
+        ++q;
+      }
+    }
+  } else {
+    for (int a = 0; a < 256; ++a) row[a] = t <= 0 ? 0 : static_cast<std::uint8_t>(a);
+  }
+}
+
+// From this many pixels on, a table of the new alpha for every (g, a) pair
+// (64 KiB) costs less than dividing per pixel.
+constexpr std::size_t kAlphaTableMinPixels = std::size_t{1} << 14;
+
+}  // namespace
+
+void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t level,
+                   std::int32_t span, std::int32_t ramp) noexcept {
+  const std::size_t pixels = target.pixel_count();
+  if (pixels == 0) return;
+  // The threshold depends on the map byte alone: one per grey value.
+  std::array<std::int32_t, 256> threshold;
+  for (int g = 0; g < 256; ++g)
+    threshold[g] = transition_threshold(static_cast<std::uint8_t>(g), level, span, ramp);
+
+  if (pixels >= kAlphaTableMinPixels) {
+    if (auto* table = static_cast<std::uint8_t*>(std::malloc(256 * 256))) {
+      for (int g = 0; g < 256; ++g) fill_alpha_row(table + g * 256, threshold[g], ramp);
+      walk_transition(target, map,
+                      [table](std::uint8_t a, std::uint8_t g) { return table[g * 256 + a]; });
+      std::free(table);
+      return;
+    }
+    // Without the table the per-pixel rule gives the same bytes.
+  }
+  walk_transition(target, map, [&threshold, ramp](std::uint8_t a, std::uint8_t g) {
+    return transition_alpha(a, threshold[g], ramp);
+  });
+}
+
+}  // namespace zelt
