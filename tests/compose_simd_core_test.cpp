@@ -21,10 +21,16 @@ using zelt::BitmapView;
 using zelt::CopyRect;
 using zelt_test::HostArena;
 
-using BltRow = void (*)(std::uint8_t*, const std::uint8_t*, std::int32_t, std::int32_t) noexcept;
+// One row of n pairs through a fast path.
+struct BltRow {
+  zelt::CopyRow rows;
+  void operator()(std::uint8_t* d, const std::uint8_t* s, std::int32_t n, std::int32_t opacity) const {
+    rows(d, 0, s, 0, n, 1, opacity);
+  }
+};
 
 BltRow blt_row(zelt::Isa isa) {
-  return isa == zelt::Isa::kAvx2 ? zelt::blt_alpha_row_avx2 : zelt::blt_alpha_row_sse2;
+  return {isa == zelt::Isa::kAvx2 ? zelt::blt_alpha_rows_avx2 : zelt::blt_alpha_rows_sse2};
 }
 
 TEST(FrameSimdCore, Div255IsExactForEvery16BitValue) {
@@ -126,7 +132,7 @@ void expect_row_matches_walk(const ModeRows& m, zelt::CopyRow row, const std::ve
   auto fast_s = s, ref_s = s;
   std::uint8_t* fs = in_place ? fast.data() : fast_s.data();
   std::uint8_t* rs = in_place ? ref.data() : ref_s.data();
-  row(fast.data(), fs, n, opacity);
+  row(fast.data(), 0, fs, 0, n, 1, opacity);
   m.walk(row_view(ref.data(), n), row_view(rs, n), CopyRect{0, 0, 0, 0, n, 1}, m.mode, opacity);
   ASSERT_EQ(fast, ref) << m.family << " mode " << m.mode << " " << isa << " n=" << n
                        << " opacity=" << opacity << (in_place ? " in place" : "");

@@ -4,6 +4,17 @@
 
 namespace zelt {
 
+namespace {
+
+void run_copy_rows(CopyRow rows, const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                   std::int32_t opacity) noexcept {
+  if (r.w <= 0 || r.h <= 0) return;
+  rows(dst.pixel_at(r.dx, r.dy), dst.row_stride(), src.pixel_at(r.sx, r.sy), src.row_stride(),
+       r.w, r.h, opacity);
+}
+
+}  // namespace
+
 bool copy_order_matters(const BitmapView& dst, const BitmapView& src, const CopyRect& r) noexcept {
   if (r.w <= 0 || r.h <= 0) return false;
   const std::uint8_t* d_top = dst.pixel_at(r.dx, r.dy);
@@ -28,10 +39,8 @@ void blt_alpha(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
     });
     return;
   }
-  const auto row = isa == Isa::kAvx2 ? blt_alpha_row_avx2 : blt_alpha_row_sse2;
-  walk_copy_rows(dst, src, r, [row, opacity](std::uint8_t* d, const std::uint8_t* s, std::int32_t n) {
-    row(d, s, n, opacity);
-  });
+  const CopyRow rows = isa == Isa::kAvx2 ? blt_alpha_rows_avx2 : blt_alpha_rows_sse2;
+  run_copy_rows(rows, dst, src, r, opacity);
 }
 
 bool fast_copy_rows(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
@@ -42,9 +51,7 @@ bool fast_copy_rows(const BitmapView& dst, const BitmapView& src, const CopyRect
   if (isa == Isa::kScalar) return false;
   const CopyRow row = isa == Isa::kAvx2 ? pick_avx2(mode) : pick_sse2(mode);
   if (row == nullptr || copy_order_matters(dst, src, r)) return false;
-  walk_copy_rows(dst, src, r, [row, opacity](std::uint8_t* d, const std::uint8_t* s, std::int32_t n) {
-    row(d, s, n, opacity);
-  });
+  run_copy_rows(row, dst, src, r, opacity);
   return true;
 }
 

@@ -6,9 +6,10 @@
 
 namespace zelt {
 
-void blt_alpha_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
-                        std::int32_t opacity) noexcept {
-  simd::rule_row<sse2::Ops, simd::BltAlpha<sse2::Ops>>(d, s, n, opacity);
+void blt_alpha_rows_sse2(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
+                         std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
+                         std::int32_t opacity) noexcept {
+  simd::rule_row<sse2::Ops, simd::BltAlpha<sse2::Ops>>(d, d_stride, s, s_stride, w, h, opacity);
 }
 
 }  // namespace zelt

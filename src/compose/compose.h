@@ -122,20 +122,24 @@ inline void blt_alpha_pixel(std::uint8_t* d, const std::uint8_t* s, std::int32_t
 // written in place.
 bool copy_order_matters(const BitmapView& dst, const BitmapView& src, const CopyRect& r) noexcept;
 
-// Fast paths of blt_alpha for one row of n pairs, left to right, giving the
-// bytes of blt_alpha_pixel. d and s are the same pixels or do not overlap.
-void blt_alpha_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
-                        std::int32_t opacity) noexcept;
-void blt_alpha_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
-                        std::int32_t opacity) noexcept;
-
-// A fast path's row function: n pairs, left to right, under one opacity
-// (already clamped where the rule clamps it).
-using CopyRow = void (*)(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+// A fast path's walk of a rectangle: h rows of w pairs, the first row at d
+// and s, each next row d_stride and s_stride bytes lower, pairs left to
+// right, under one opacity (already clamped where the rule clamps it). d and
+// s are the same pixels or do not overlap.
+using CopyRow = void (*)(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
+                         std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
                          std::int32_t opacity) noexcept;
 
-// The fast rows of the transfer and blend modes, by mode number; null for a
-// mode without one.
+// Fast paths of blt_alpha, giving the bytes of blt_alpha_pixel.
+void blt_alpha_rows_sse2(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
+                         std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
+                         std::int32_t opacity) noexcept;
+void blt_alpha_rows_avx2(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
+                         std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
+                         std::int32_t opacity) noexcept;
+
+// The fast paths of the transfer and blend modes, by mode number; null for
+// a mode without one.
 CopyRow transfer_row_sse2(std::int32_t mode) noexcept;
 CopyRow transfer_row_avx2(std::int32_t mode) noexcept;
 CopyRow blend_row_sse2(std::int32_t mode) noexcept;

@@ -284,15 +284,18 @@ struct BlendDifference {
   }
 };
 
-// A row function of one rule: fn(d, s, n, opacity), with opacity 255 on a
-// path of its own.
+// The rectangle walk of one rule (a CopyRow): h rows of w pairs, with
+// opacity 255 on a path of its own.
 template <class O, class Rule>
-void rule_row(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+void rule_row(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
+              std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
               std::int32_t opacity) noexcept {
   if (opacity == 255) {
-    for_each_row_pixel<O, true>(d, s, n, opacity, Rule{});
+    for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
+      for_each_row_pixel<O, true>(d, s, w, opacity, Rule{});
   } else {
-    for_each_row_pixel<O, false>(d, s, n, opacity, Rule{});
+    for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
+      for_each_row_pixel<O, false>(d, s, w, opacity, Rule{});
   }
 }
 
