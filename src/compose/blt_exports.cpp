@@ -13,12 +13,9 @@ ZELT_API zelt_truth ZELT_CALL BitmapBLT(int32_t destination, int32_t source, int
   if (!dst) return kRefused;
   const std::int32_t op = clamp_opacity(opacity);
   if (op == 0) return kRefused;
-  const auto src = resolve_bitmap(source);
-  if (!src) return kRefused;
-  const auto r = clip_copy_rects(src->width, src->height, dst->width, dst->height,
-                                 CopyRect{src_x, src_y, dest_x, dest_y, width, height});
-  if (!r) return kRefused;
-  blt_alpha(*dst, *src, *r, op);
+  const auto s = resolve_copy_source(*dst, source, {src_x, src_y, dest_x, dest_y, width, height});
+  if (!s) return kRefused;
+  blt_alpha(*dst, s->src, s->rect, op);
   return kDone;
 }
 
@@ -27,12 +24,9 @@ ZELT_API zelt_truth ZELT_CALL BitmapSimpleBLT(int32_t destination, int32_t sourc
                                               int32_t width, int32_t height) {
   const auto dst = resolve_bitmap(destination);
   if (!dst) return kRefused;
-  const auto src = resolve_bitmap(source);
-  if (!src) return kRefused;
-  const auto r = clip_copy_rects(src->width, src->height, dst->width, dst->height,
-                                 CopyRect{src_x, src_y, dest_x, dest_y, width, height});
-  if (!r) return kRefused;
-  blt_copy(*dst, *src, *r);
+  const auto s = resolve_copy_source(*dst, source, {src_x, src_y, dest_x, dest_y, width, height});
+  if (!s) return kRefused;
+  blt_copy(*dst, s->src, s->rect);
   return kDone;
 }
 

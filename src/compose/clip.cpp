@@ -29,4 +29,13 @@ std::optional<CopyRect> clip_copy_rects(std::int32_t src_width, std::int32_t src
   return CopyRect{r.sx, r.sy, d->x, d->y, d->w, d->h};
 }
 
+std::optional<CopySource> resolve_copy_source(const BitmapView& dst, std::int32_t source,
+                                              CopyRect r) noexcept {
+  const auto src = resolve_bitmap(source);
+  if (!src) return std::nullopt;
+  const auto clipped = clip_copy_rects(src->width, src->height, dst.width, dst.height, r);
+  if (!clipped) return std::nullopt;
+  return CopySource{*src, *clipped};
+}
+
 }  // namespace zelt

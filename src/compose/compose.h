@@ -38,6 +38,16 @@ std::optional<CopyRect> clip_copy_rects(std::int32_t src_width, std::int32_t src
                                         std::int32_t dst_width, std::int32_t dst_height,
                                         CopyRect r) noexcept;
 
+// The source side of a copying export's call: the source bitmap resolved
+// and the rectangle clipped against both bitmaps. Empty when the source has
+// no pixels or the clipping refuses (a negative width or height).
+struct CopySource {
+  BitmapView src;
+  CopyRect rect;
+};
+std::optional<CopySource> resolve_copy_source(const BitmapView& dst, std::int32_t source,
+                                              CopyRect r) noexcept;
+
 // Opacity as the compositing exports use it: 0 stays 0 (the call refuses),
 // values outside 0..255 are clamped into 1..255.
 constexpr std::int32_t clamp_opacity(std::int32_t opacity) noexcept {

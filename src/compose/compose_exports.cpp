@@ -14,12 +14,9 @@ ZELT_API zelt_truth ZELT_CALL BitmapTransferBLT(int32_t destination, int32_t sou
   if (!dst) return kRefused;
   const std::int32_t op = clamp_opacity(opacity);
   if (op == 0) return kRefused;
-  const auto src = resolve_bitmap(source);
-  if (!src) return kRefused;
-  const auto r = clip_copy_rects(src->width, src->height, dst->width, dst->height,
-                                 CopyRect{src_x, src_y, dest_x, dest_y, width, height});
-  if (!r) return kRefused;
-  transfer_blt(*dst, *src, *r, mode, op);
+  const auto s = resolve_copy_source(*dst, source, {src_x, src_y, dest_x, dest_y, width, height});
+  if (!s) return kRefused;
+  transfer_blt(*dst, s->src, s->rect, mode, op);
   return kDone;
 }
 
@@ -31,13 +28,10 @@ ZELT_API zelt_truth ZELT_CALL BitmapBlendBLT(int32_t destination, int32_t source
                                              int32_t opacity) {
   const auto dst = resolve_bitmap(destination);
   if (!dst) return kRefused;
-  const auto src = resolve_bitmap(source);
-  if (!src) return kRefused;
   if (opacity == 0 && mode != kBlendDissolve) return kRefused;
-  const auto r = clip_copy_rects(src->width, src->height, dst->width, dst->height,
-                                 CopyRect{src_x, src_y, dest_x, dest_y, width, height});
-  if (!r) return kRefused;
-  blend_blt(*dst, *src, *r, mode, opacity, runtime_random());
+  const auto s = resolve_copy_source(*dst, source, {src_x, src_y, dest_x, dest_y, width, height});
+  if (!s) return kRefused;
+  blend_blt(*dst, s->src, s->rect, mode, opacity, runtime_random());
   return kDone;
 }
 

@@ -1,0 +1,307 @@
+// Kernel convolution and the nine-weight 3 × 3 filter, both run through one
+// ordered list of terms per pixel.
+#include <algorithm>
+#include <cstring>
+
+#include "filter/filter.h"
+#include "frame/numeric.h"
+
+#if defined(__SSE2__) && !defined(ZELT_FORCE_SCALAR)
+#include <cpuid.h>
+#include <emmintrin.h>
+#define ZELT_CONVOLVE_SSE2 1
+#endif
+
+namespace zelt {
+
+bool cpu_has_avx2() noexcept {
+#if defined(ZELT_CONVOLVE_SSE2)
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  const bool osxsave = (c & (1u << 27)) != 0, avx = (c & (1u << 28)) != 0;
+  if (!osxsave || !avx) return false;
+  // The operating system saves the vector registers' upper halves.
+  unsigned lo = 0, hi = 0;
+  __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  if ((lo & 6u) != 6u) return false;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  return (b & (1u << 5)) != 0;
+#else
+  return false;
+#endif
+}
+
+namespace {
+
+// Largest weight magnitude whose products with a byte stay exact in 32 bits
+// (255 × 8,421,504 = 2,147,483,520) and whose single value is exact (below
+// 2^24). For such a weight, single(byte) × single(weight) rounds the exact
+// product once, exactly as converting the 32-bit product does.
+constexpr std::int32_t kExactWeight = 8421504;
+
+constexpr std::uint64_t kMaxKernelCells = std::uint64_t{1} << 30;
+
+// One term, prepared for one output row: `row` is the copy's row y + dy
+// (clamped), so the sample of column x is row + 4 × clamp(x + dx).
+struct CellRow {
+  const std::uint8_t* row;
+  std::ptrdiff_t dx;
+  float weight_f;
+  std::int32_t weight;
+  bool single_product;
+};
+
+// term = single(byte × weight), the 32-bit product wrapping, or
+// single(byte) × single(weight) for a single-product cell.
+inline float convolve_term(std::uint8_t byte, const CellRow& c) noexcept {
+  return c.single_product ? static_cast<float>(byte) * c.weight_f
+                          : static_cast<float>(wrap_mul(byte, c.weight));
+}
+
+// q = sum / divisor in single; q < 0 stores 0, q > 255 stores 255, otherwise
+// q truncated toward zero.
+inline std::uint8_t convolve_store(float sum, float divisor) noexcept {
+  const float q = sum / divisor;
+  if (q < 0.0f) return 0;
+  if (q > 255.0f) return 255;
+  return static_cast<std::uint8_t>(q);
+}
+
+// One output pixel at column x, every sample column clamped into 0..W-1.
+inline void convolve_pixel(std::uint8_t* dst, std::int32_t x, std::int32_t width,
+                           const CellRow* cells, std::size_t count, float divisor) noexcept {
+  float blue = 0.0f, green = 0.0f, red = 0.0f;
+  for (std::size_t i = 0; i < count; ++i) {
+    const CellRow& c = cells[i];
+    const std::ptrdiff_t sx = std::clamp<std::ptrdiff_t>(x + c.dx, 0, width - 1);
+    const std::uint8_t* p = c.row + sx * 4;
+    blue = convolve_term(p[0], c) + blue;
+    green = convolve_term(p[1], c) + green;
+    red = convolve_term(p[2], c) + red;
+  }
+  dst[0] = convolve_store(blue, divisor);
+  dst[1] = convolve_store(green, divisor);
+  dst[2] = convolve_store(red, divisor);
+}
+
+#if defined(ZELT_CONVOLVE_SSE2)
+// The SIMD path works on rows of the copy widened to single (blue, green,
+// red, alpha per pixel), kept in a ring of as many rows as the terms span,
+// and computes kStrip neighbouring pixels at once, one pixel's four sums in
+// the four lanes of a vector. Every lane adds its own terms in the list's
+// order, so each pixel gets the scalar sums; the alpha lane is dropped.
+#if defined(__x86_64__)
+constexpr std::int32_t kStrip = 8;
+#else
+constexpr std::int32_t kStrip = 4;
+#endif
+
+void widen_row_sse2(float* out, const std::uint8_t* row, std::int32_t width) noexcept {
+  const __m128i zero = _mm_setzero_si128();
+  std::int32_t x = 0;
+  for (; x + 4 <= width; x += 4, row += 16, out += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+    _mm_storeu_ps(out + 0, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+    _mm_storeu_ps(out + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+    _mm_storeu_ps(out + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+    _mm_storeu_ps(out + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+  }
+  for (; x < width; ++x, row += 4, out += 4)
+    for (int c = 0; c < 4; ++c) out[c] = static_cast<float>(row[c]);
+}
+
+// kStrip columns, all of whose samples lie inside the row; frow[i] + 4 × k
+// is term i's widened sample for the k-th column after the first interior
+// one.
+inline void convolve_strip_sse2(std::uint8_t* dst, std::ptrdiff_t k, const float* const* frow,
+                                const CellRow* cells, std::size_t count, __m128 divisor) noexcept {
+  __m128 acc[kStrip];
+  for (auto& a : acc) a = _mm_setzero_ps();
+  for (std::size_t i = 0; i < count; ++i) {
+    const float* p = frow[i] + 4 * k;
+    const __m128 w = _mm_set1_ps(cells[i].weight_f);
+    for (int j = 0; j < kStrip; ++j)
+      acc[j] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(p + 4 * j), w), acc[j]);
+  }
+  const __m128 top = _mm_set1_ps(255.0f);
+  const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (int q = 0; q < kStrip / 4; ++q) {
+    __m128i n[4];
+    for (int j = 0; j < 4; ++j) {
+      const __m128 v = _mm_div_ps(acc[4 * q + j], divisor);
+      n[j] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), top));
+    }
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_packs_epi32(n[0], n[1]), _mm_packs_epi32(n[2], n[3]));
+    __m128i* out = reinterpret_cast<__m128i*>(dst + 16 * q);
+    const __m128i old = _mm_loadu_si128(out);
+    _mm_storeu_si128(
+        out, _mm_or_si128(_mm_andnot_si128(alpha_mask, bytes), _mm_and_si128(alpha_mask, old)));
+  }
+}
+
+// The ring of widened rows: slot sy rem rows holds source row sy. The rows
+// one output row needs are consecutive (clamping keeps them so) and at most
+// `rows` of them, so they never share a slot.
+struct WideRing {
+  WideRing(std::int64_t span, std::int32_t width, std::int32_t height) noexcept
+      : rows(std::min<std::int64_t>(span, height)),
+        stride(std::ptrdiff_t{width} * 4),
+        data(static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(width) * 4,
+             sizeof(float)),
+        owner(static_cast<std::uint64_t>(rows), sizeof(std::int64_t)) {
+    if (ok())
+      for (std::int64_t i = 0; i < rows; ++i) owner.as<std::int64_t>()[i] = -1;
+  }
+  bool ok() const noexcept { return data.ok() && owner.ok(); }
+  // The widened source row sy, converted on first use.
+  const float* row(std::int64_t sy, const BitmapView& copy) noexcept {
+    const std::int64_t slot = sy % rows;
+    float* out = data.as<float>() + stride * static_cast<std::ptrdiff_t>(slot);
+    if (owner.as<std::int64_t>()[slot] != sy) {
+      widen_row_sse2(out, copy.top - copy.row_stride() * static_cast<std::ptrdiff_t>(sy),
+                     copy.width);
+      owner.as<std::int64_t>()[slot] = sy;
+    }
+    return out;
+  }
+  std::int64_t rows;
+  std::ptrdiff_t stride;
+  ScratchBuffer data, owner;
+};
+#endif
+
+bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
+                  std::size_t count, std::int32_t divisor, bool allow_simd) noexcept {
+  ScratchBuffer rows_buffer(count, sizeof(CellRow));
+  if (!rows_buffer.ok()) return false;
+  CellRow* rows = rows_buffer.as<CellRow>();
+  const std::int32_t width = view.width, height = view.height;
+  if (width <= 0 || height <= 0) return true;
+  const float div = static_cast<float>(divisor == 0 ? 1 : divisor);
+
+  // Columns whose samples need no clamping: lo .. hi.
+  std::int64_t min_dx = 0, max_dx = 0, min_dy = 0, max_dy = 0;
+  bool exact = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    const KernelCell& c = cells[i];
+    min_dx = std::min<std::int64_t>(min_dx, c.dx);
+    max_dx = std::max<std::int64_t>(max_dx, c.dx);
+    min_dy = std::min<std::int64_t>(min_dy, c.dy);
+    max_dy = std::max<std::int64_t>(max_dy, c.dy);
+    if (!c.single_product && (c.weight > kExactWeight || c.weight < -kExactWeight)) exact = false;
+    rows[i].dx = c.dx;
+    rows[i].weight = c.weight;
+    rows[i].weight_f = static_cast<float>(c.weight);
+    rows[i].single_product = c.single_product;
+  }
+  const std::int64_t lo = -min_dx, hi = std::int64_t{width} - 1 - max_dx;
+#if defined(ZELT_CONVOLVE_SSE2)
+  // Widened rows and their per-term pointers; without them (or where the
+  // products are not exact in single) every pixel takes the scalar path.
+  const bool simd = allow_simd && exact && hi - lo + 1 >= kStrip;
+  WideRing ring(simd ? max_dy - min_dy + 1 : 0, width, height);
+  ScratchBuffer frow_buffer(simd ? count : 0, sizeof(const float*));
+  ScratchBuffer weight_buffer(simd ? count : 0, sizeof(float));
+  const bool use_ring = simd && ring.ok() && frow_buffer.ok() && weight_buffer.ok();
+  const float** frow = frow_buffer.as<const float*>();
+  float* weights = weight_buffer.as<float>();
+  const bool avx2 = use_ring && cpu_has_avx2();
+  if (use_ring)
+    for (std::size_t i = 0; i < count; ++i) weights[i] = rows[i].weight_f;
+  const __m128 div4 = _mm_set1_ps(div);
+#else
+  static_cast<void>(allow_simd);
+  static_cast<void>(exact);
+  static_cast<void>(lo);
+  static_cast<void>(hi);
+#endif
+
+  std::uint8_t* dst_row = view.top;
+  for (std::int32_t y = 0; y < height; ++y, dst_row -= view.row_stride()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::int64_t sy =
+          std::clamp<std::int64_t>(std::int64_t{y} + cells[i].dy, 0, std::int64_t{height} - 1);
+      rows[i].row = copy.top - copy.row_stride() * static_cast<std::ptrdiff_t>(sy);
+#if defined(ZELT_CONVOLVE_SSE2)
+      // Column first + dx, inside the row: strips index from `first`.
+      if (use_ring) frow[i] = ring.row(sy, copy) + 4 * (lo + rows[i].dx);
+#endif
+    }
+    std::int32_t x = 0;
+#if defined(ZELT_CONVOLVE_SSE2)
+    if (use_ring) {
+      const auto first = static_cast<std::int32_t>(lo), last = static_cast<std::int32_t>(hi);
+      for (; x < first; ++x)
+        convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
+      if (avx2) x = convolve_strips_avx2(dst_row, x, last, first, frow, weights, count, div);
+      for (; x + kStrip - 1 <= last; x += kStrip)
+        convolve_strip_sse2(dst_row + std::ptrdiff_t{x} * 4, x - first, frow, rows, count, div4);
+    }
+#endif
+    for (; x < width; ++x)
+      convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool convolve_cells(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
+                    std::size_t count, std::int32_t divisor) noexcept {
+  return convolve_run(view, copy, cells, count, divisor, true);
+}
+
+bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
+                           std::size_t count, std::int32_t divisor) noexcept {
+  return convolve_run(view, copy, cells, count, divisor, false);
+}
+
+bool convolve_kernel(const BitmapView& view, std::int32_t kernel_width, std::int32_t kernel_height,
+                     std::uint32_t kernel, std::int32_t divisor) noexcept {
+  const std::int64_t kw = effective_kernel_size(kernel_width);
+  const std::int64_t kh = effective_kernel_size(kernel_height);
+  const std::uint64_t count =
+      kw > 0 && kh > 0 ? static_cast<std::uint64_t>(kw) * static_cast<std::uint64_t>(kh) : 0;
+  // The host's array holds count 32-bit weights inside a 32-bit address
+  // space, so a kernel of more than 2^30 weights cannot exist: refused.
+  if (count > kMaxKernelCells) return false;
+  ScratchBuffer cell_buffer(count, sizeof(KernelCell));
+  if (!cell_buffer.ok()) return false;
+  KernelCell* cells = cell_buffer.as<KernelCell>();
+  // Columns outer, rows inner. The index k + KW × l and the address are
+  // formed in 32 bits, as host addresses are.
+  const auto half_w = static_cast<std::int32_t>((kw - 1) / 2);
+  const auto half_h = static_cast<std::int32_t>((kh - 1) / 2);
+  std::size_t n = 0;
+  for (std::int64_t k = 0; k < kw && count != 0; ++k) {
+    for (std::int64_t l = 0; l < kh; ++l, ++n) {
+      const auto index = static_cast<std::uint32_t>(k) +
+                         static_cast<std::uint32_t>(kw) * static_cast<std::uint32_t>(l);
+      cells[n].dx = static_cast<std::int32_t>(k) - half_w;
+      cells[n].dy = half_h - static_cast<std::int32_t>(l);
+      cells[n].weight = read_host_int(kernel + 4u * index);
+      cells[n].single_product = false;
+    }
+  }
+  const WorkingCopy wc(view);
+  if (!wc.ok()) return false;
+  return convolve_cells(view, wc.copy, cells, n, divisor);
+}
+
+bool convolve_nine(const BitmapView& view, const std::int32_t (&w)[9],
+                   std::int32_t divisor) noexcept {
+  // The centre first, as a single product; then the row below, the row
+  // itself and the row above, each left to right, centre skipped.
+  const KernelCell cells[9] = {
+      {0, 0, w[4], true},    {-1, 1, w[0], false}, {0, 1, w[1], false},
+      {1, 1, w[2], false},   {-1, 0, w[3], false}, {1, 0, w[5], false},
+      {-1, -1, w[6], false}, {0, -1, w[7], false}, {1, -1, w[8], false},
+  };
+  const WorkingCopy wc(view);
+  if (!wc.ok()) return false;
+  return convolve_cells(view, wc.copy, cells, 9, divisor);
+}
+
+}  // namespace zelt

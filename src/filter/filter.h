@@ -1,0 +1,192 @@
+// Filters and distortions that read a bitmap and write it back in place:
+// convolutions, the projective resample, pixelisation and the radial ripple.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "compose/compose.h"
+#include "frame/frame.h"
+
+namespace zelt {
+
+// Temporary memory of one call: taken with a non-throwing allocation and
+// released by the destructor on every path. Sizes are computed in 64 bits
+// and anything larger than an object may be (PTRDIFF_MAX bytes) is refused
+// without asking the allocator. ok() is false when the memory could not be
+// had; the call then changes nothing.
+class ScratchBuffer {
+ public:
+  ScratchBuffer(std::uint64_t count, std::size_t item_size) noexcept;
+  ~ScratchBuffer() { std::free(data_); }
+  ScratchBuffer(const ScratchBuffer&) = delete;
+  ScratchBuffer& operator=(const ScratchBuffer&) = delete;
+
+  bool ok() const noexcept { return data_ != nullptr; }
+  template <class T>
+  T* as() const noexcept {
+    return static_cast<T*>(data_);
+  }
+
+ private:
+  void* data_ = nullptr;
+};
+
+// A byte-for-byte copy of a bitmap's whole pixel block, with the same
+// addressing as the bitmap (top row at top, rows toward lower addresses).
+struct WorkingCopy {
+  explicit WorkingCopy(const BitmapView& view) noexcept;
+  bool ok() const noexcept { return buffer.ok(); }
+  ScratchBuffer buffer;
+  BitmapView copy;
+};
+
+// ---- convolution -------------------------------------------------------
+
+// One term of a convolution: the copy's pixel at column x + dx and row
+// y + dy (rows grow downward; both clamped into the bitmap, so a missing
+// neighbour is replaced by the edge pixel) weighted by `weight`. A term is
+// either the 32-bit product byte × weight (wrapping) converted to single, or,
+// with `single_product`, the single product of the byte and the weight each
+// converted to single.
+struct KernelCell {
+  std::int32_t dx, dy;
+  std::int32_t weight;
+  bool single_product;
+};
+
+// Sets bytes 0-2 of every pixel of `view` from the pixels of `copy` (same
+// size): each byte's single sum, starting at 0, receives the terms of
+// `cells` in their order (sum = term + sum); the sum is divided by the
+// divisor converted to single, clamped to 0..255 and truncated. Byte 3 is
+// not written. false (nothing changed) when its temporary memory cannot be
+// had. The SIMD path is taken where it gives the same bytes.
+bool convolve_cells(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
+                    std::size_t count, std::int32_t divisor) noexcept;
+// The scalar reference of convolve_cells, pixel by pixel.
+bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
+                           std::size_t count, std::int32_t divisor) noexcept;
+
+// The interior strips of convolve_cells with 256-bit vectors, from x while
+// whole strips end at or before `last`; returns the first column not done.
+// frow[i] points at term i's widened sample (single blue, green, red,
+// alpha) for column `first`; weights[i] is its weight in single. Only for
+// terms whose products are exact in single; only where cpu_has_avx2().
+std::int32_t convolve_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                                  std::int32_t first, const float* const* frow,
+                                  const float* weights, std::size_t count, float divisor) noexcept;
+// Whether this processor and its operating system run 256-bit AVX2 code.
+bool cpu_has_avx2() noexcept;
+
+// Effective kernel size: size + (size rem 2) - 1, exactly (4 -> 3, 3 -> 3,
+// 0 -> -1, -1 -> -3, INT_MIN -> INT_MIN - 1). 0 or less visits no cell.
+constexpr std::int64_t effective_kernel_size(std::int32_t size) noexcept {
+  return std::int64_t{size} + size % 2 - 1;
+}
+
+// The kernel convolution. `kernel` is the host address of KW × KH 32-bit
+// weights, row by row; the weight of kernel column k and row l is at index
+// k + KW × l. Columns run left to right, rows upward: row 0 weights the
+// pixels HH rows below the target, row KH - 1 those HH rows above. Terms
+// are added columns outer, rows inner. Divisor 0 means 1. false (nothing
+// changed) when the working copy or the kernel's cell list cannot be had.
+bool convolve_kernel(const BitmapView& view, std::int32_t kernel_width, std::int32_t kernel_height,
+                     std::uint32_t kernel, std::int32_t divisor) noexcept;
+
+// The nine-weight 3 × 3 filter: w[0..2] weight the row below (left to
+// right), w[3..5] the row itself, w[6..8] the row above. The sum starts with
+// the centre term as a single product, then adds w1, w2, w3, w4, w6, w7, w8,
+// w9 as 32-bit products. Divisor 0 means 1.
+bool convolve_nine(const BitmapView& view, const std::int32_t (&w)[9],
+                   std::int32_t divisor) noexcept;
+
+// ---- projective resample ------------------------------------------------
+
+// Source column = (a·x + b·m + c) / (g·x + h·m + k) and source row =
+// (d·x + e·m + f) / (same), for column x and memory row m (0 the bottom
+// row); numerators and denominator in wrapping 32-bit arithmetic, then
+// single; a zero denominator becomes 0.001.
+struct ProjectiveMap {
+  std::int32_t a, b, c, d, e, f, g, h, k;
+};
+
+// Redraws every pixel from the copy's pixel at the mapped position
+// (truncated), alpha included; positions outside 0 <= U < W, 0 <= V < H
+// (tested before truncation, so -0.5 is outside and -0.0 inside) give
+// 0, 0, 0, 0. false (nothing changed) when the working copy cannot be had.
+bool project(const BitmapView& view, const ProjectiveMap& map) noexcept;
+bool project_scalar(const BitmapView& view, const ProjectiveMap& map) noexcept;
+
+// ---- pixelize -----------------------------------------------------------
+
+// Running sums of a region. 64-bit, so any region's sums are exact.
+struct ColorSum {
+  std::int64_t red = 0, green = 0, blue = 0, alpha = 0, count = 0;
+};
+
+// Adds the pixels of a rectangle to `sum`, clipped: an origin past the far
+// edge moves to the edge, a negative origin moves to 0 without shortening
+// the size, the size is cut where origin + size passes the far edge (exact
+// sums); a negative size then adds nothing.
+void accumulate_region(const BitmapView& view, Rect r, ColorSum& sum) noexcept;
+
+// Truncated division of a block's sum s (0 <= s <= 255 × count) by its
+// pixel count, without a division per sum. Below kMagicLimit pixels:
+// (s × M) >> 32 with M = floor(2^32 / count) + 1, exact because
+// 255 × count² < 2^32 keeps the error under 1 / count. Otherwise the
+// double quotient through the reciprocal, off by at most one (s < 2^53)
+// and corrected.
+struct BlockDivider {
+  static constexpr std::int64_t kMagicLimit = 4104;
+  explicit BlockDivider(std::int64_t count) noexcept;
+  std::uint8_t divide(std::int64_t s) const noexcept;
+  std::int64_t count;
+  std::uint64_t magic;
+  double reciprocal;
+};
+
+// Number of blocks of `block` pixels across `size` pixels: size / block in
+// single, widened to double, rounded up, narrowed to single, truncated
+// (saturating). 0 for a block of 0 or less.
+std::int32_t block_count(std::int32_t size, std::int32_t block) noexcept;
+
+// Replaces every block of the grid anchored at the top-left pixel by its
+// truncated per-byte average, alpha included.
+void pixelize(const BitmapView& view, std::int32_t block_width, std::int32_t block_height) noexcept;
+// The same, block by block through accumulate_region and fill_region; the
+// reference, and the fallback when pixelize cannot have its row of sums.
+void pixelize_by_block(const BitmapView& view, std::int32_t block_width,
+                       std::int32_t block_height) noexcept;
+
+// ---- radial ripple ------------------------------------------------------
+
+struct RippleArgs {
+  std::int32_t cx, cy, phase, length, amplitude, radius;
+};
+
+// Longest wave period accepted. A period's table of doubles is the one
+// allocation whose size an argument sets; rather than let a build's memory
+// decide, a period of more than 2^24 steps (a 128 MiB table) refuses the
+// call on every build. The factors are only computed for the distances that
+// occur in the walked box, so an accepted length costs no more than a short
+// one.
+inline constexpr std::int32_t kMaxRippleLength = 1 << 24;
+
+// Factor 1 + entry k of the ripple table, narrowed to single, where entry
+// k = amplitude × sin(((e × π) × 2) / length + 3π/2) / 100 with
+// e = (phase + k) rem length (exact, truncating). Every step in double,
+// the sine the library's own (frame/sine.h), so every build agrees.
+float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplitude,
+                    std::int32_t k) noexcept;
+
+// Scales bytes 0-2 of every pixel whose truncated single-precision distance
+// d from the centre is at most the radius by the factor for d rem length;
+// alpha is not written. false (nothing changed) for a length of 0 or less,
+// above kMaxRippleLength, or a factor table that cannot be allocated. The
+// sine is evaluated at most once per table step, and only for steps that
+// occur.
+bool ripple_circle(const BitmapView& view, const RippleArgs& args) noexcept;
+bool ripple_circle_scalar(const BitmapView& view, const RippleArgs& args) noexcept;
+
+}  // namespace zelt

@@ -1,0 +1,183 @@
+// The radial ripple: rings of light and shadow over a disc, with factors
+// from one sine period computed per call.
+#include <algorithm>
+#include <cmath>
+
+#include "filter/filter.h"
+#include "frame/numeric.h"
+#include "frame/sine.h"
+
+#if defined(__SSE2__) && !defined(ZELT_FORCE_SCALAR)
+#include <emmintrin.h>
+#define ZELT_RIPPLE_SSE2 1
+#endif
+
+namespace zelt {
+
+float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplitude,
+                    std::int32_t k) noexcept {
+  // phase + k is formed exactly before the remainder, which keeps the sign
+  // of the dividend.
+  const auto e = static_cast<std::int32_t>((std::int64_t{phase} + k) % length);
+  const double e_d = static_cast<double>(static_cast<float>(e));
+  const double theta =
+      ((e_d * 3.141592653589793) * 2.0) / static_cast<double>(length) + 4.71238898038469;
+  // The library's own sine: the same bits on every build (theta stays
+  // within (-pi/2, 7pi/2)).
+  const double entry = (static_cast<double>(amplitude) * sine(theta)) / 100.0;
+  return static_cast<float>(1.0 + entry);
+}
+
+namespace {
+
+// v = single(byte) × m; v >= 255 stores 255, v <= 0 stores 0, otherwise v
+// truncated.
+inline std::uint8_t ripple_byte(std::uint8_t byte, float m) noexcept {
+  const float v = static_cast<float>(byte) * m;
+  if (v >= 255.0f) return 255;
+  if (v <= 0.0f) return 0;
+  return static_cast<std::uint8_t>(v);
+}
+
+// d = trunc(sqrt(dx² + dy²)) with dx = single(x) − single(cx) and likewise
+// dy, every step in single. A distance past the 32-bit range saturates, so
+// d >= 0 always. d never decreases as x or y moves away from the centre
+// (each rounding is monotonic), so over a box it is smallest at the box's
+// point nearest the centre and largest at a corner.
+inline std::int32_t ripple_distance(float dx, float dy2) noexcept {
+  return truncate_i32(std::sqrt(dx * dx + dy2));
+}
+
+struct RippleBox {
+  std::int64_t x0, x1, y0, y1;
+};
+
+// One pixel: bytes 0-2 scaled by m, byte 3 untouched.
+inline void ripple_pixel(std::uint8_t* p, float m) noexcept {
+  p[0] = ripple_byte(p[0], m);
+  p[1] = ripple_byte(p[1], m);
+  p[2] = ripple_byte(p[2], m);
+}
+
+// Walks the box; a pixel at distance d <= radius takes the factor
+// by_distance[d - d_min] (every such d lies in d_min .. d_min + n - 1).
+void ripple_walk(const BitmapView& view, const RippleArgs& a, const RippleBox& box,
+                 const float* by_distance, std::int64_t d_min, std::int64_t n,
+                 bool allow_simd) noexcept {
+  const float cx = static_cast<float>(a.cx), cy = static_cast<float>(a.cy);
+  std::uint8_t* row =
+      view.pixel_at(static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(box.y0));
+  const auto lookup = [&](std::int32_t d) {
+    const std::int64_t j = std::int64_t{d} - d_min;
+    return j >= 0 && j < n ? by_distance[j] : 1.0f;
+  };
+  for (auto y = static_cast<std::int32_t>(box.y0); y <= box.y1; ++y, row -= view.row_stride()) {
+    const float dy = static_cast<float>(y) - cy;
+    const float dy2 = dy * dy;
+    std::uint8_t* p = row;
+    auto x = static_cast<std::int32_t>(box.x0);
+#if defined(ZELT_RIPPLE_SSE2)
+    if (allow_simd) {
+      // Four pixels at once: the same single steps lane by lane (cvtdq2ps,
+      // subps, mulps, addps and sqrtps round exactly as their scalar forms);
+      // a pixel outside the disc takes the factor 1, which keeps its bytes.
+      const __m128 vcx = _mm_set1_ps(cx), vdy2 = _mm_set1_ps(dy2);
+      const __m128 limit = _mm_set1_ps(2147483648.0f), top = _mm_set1_ps(255.0f);
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      for (; x + 3 <= box.x1; x += 4, p += 16) {
+        const __m128 dx = _mm_sub_ps(_mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3)), vcx);
+        const __m128 root = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), vdy2));
+        if (_mm_movemask_ps(_mm_cmpge_ps(root, limit)) != 0) break;  // saturating lanes
+        alignas(16) std::int32_t d[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(d), _mm_cvttps_epi32(root));
+        float m[4];
+        for (int j = 0; j < 4; ++j) m[j] = d[j] > a.radius ? 1.0f : lookup(d[j]);
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+        const __m128 f[4] = {_mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)),
+                             _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)),
+                             _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)),
+                             _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero))};
+        __m128i n32[4];
+        for (int j = 0; j < 4; ++j) {
+          const __m128 scaled = _mm_mul_ps(f[j], _mm_set1_ps(m[j]));
+          n32[j] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), top));
+        }
+        const __m128i bytes =
+            _mm_packus_epi16(_mm_packs_epi32(n32[0], n32[1]), _mm_packs_epi32(n32[2], n32[3]));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(p),
+            _mm_or_si128(_mm_andnot_si128(alpha_mask, bytes), _mm_and_si128(alpha_mask, v)));
+      }
+    }
+#else
+    static_cast<void>(allow_simd);
+#endif
+    for (; x <= box.x1; ++x, p += 4) {
+      const std::int32_t d = ripple_distance(static_cast<float>(x) - cx, dy2);
+      if (d > a.radius) continue;
+      ripple_pixel(p, lookup(d));
+    }
+  }
+}
+
+bool ripple_run(const BitmapView& view, const RippleArgs& a, bool allow_simd) noexcept {
+  if (a.length <= 0 || a.length > kMaxRippleLength) return false;
+  // The disc's bounding box cut to the bitmap, in 64 bits.
+  RippleBox box;
+  box.x0 = std::max<std::int64_t>(std::int64_t{a.cx} - a.radius, 0);
+  box.x1 = std::min<std::int64_t>(std::int64_t{a.cx} + a.radius, view.width - 1);
+  box.y0 = std::max<std::int64_t>(std::int64_t{a.cy} - a.radius, 0);
+  box.y1 = std::min<std::int64_t>(std::int64_t{a.cy} + a.radius, view.height - 1);
+  if (box.x0 > box.x1 || box.y0 > box.y1) return true;
+
+  // The distances that occur in the box: d_min at the point nearest the
+  // centre, at most the largest corner distance and the radius. Their span
+  // is bounded by the box's size, not by the radius or the length.
+  const float cx = static_cast<float>(a.cx), cy = static_cast<float>(a.cy);
+  const auto distance = [&](std::int64_t x, std::int64_t y) {
+    const float dy = static_cast<float>(y) - cy;
+    return ripple_distance(static_cast<float>(x) - cx, dy * dy);
+  };
+  const std::int64_t d_min = distance(std::clamp<std::int64_t>(a.cx, box.x0, box.x1),
+                                      std::clamp<std::int64_t>(a.cy, box.y0, box.y1));
+  const std::int64_t d_max = std::min<std::int64_t>(
+      a.radius, std::max({distance(box.x0, box.y0), distance(box.x1, box.y0),
+                          distance(box.x0, box.y1), distance(box.x1, box.y1)}));
+  if (d_min > d_max) return true;
+  const std::int64_t n = d_max - d_min + 1;
+
+  // Factors by distance. The sine is evaluated once per table step k that
+  // occurs: when the distances cover a whole period, the period's table is
+  // built first and shared.
+  ScratchBuffer by_distance_buffer(static_cast<std::uint64_t>(n), sizeof(float));
+  if (!by_distance_buffer.ok()) return false;
+  float* by_distance = by_distance_buffer.as<float>();
+  if (n >= a.length) {
+    ScratchBuffer period_buffer(static_cast<std::uint64_t>(a.length), sizeof(float));
+    if (!period_buffer.ok()) return false;
+    float* period = period_buffer.as<float>();
+    for (std::int32_t k = 0; k < a.length; ++k)
+      period[k] = ripple_factor(a.phase, a.length, a.amplitude, k);
+    for (std::int64_t j = 0; j < n; ++j) by_distance[j] = period[(d_min + j) % a.length];
+  } else {
+    for (std::int64_t j = 0; j < n; ++j)
+      by_distance[j] = ripple_factor(a.phase, a.length, a.amplitude,
+                                     static_cast<std::int32_t>((d_min + j) % a.length));
+  }
+  ripple_walk(view, a, box, by_distance, d_min, n, allow_simd);
+  return true;
+}
+
+}  // namespace
+
+bool ripple_circle(const BitmapView& view, const RippleArgs& args) noexcept {
+  return ripple_run(view, args, true);
+}
+
+bool ripple_circle_scalar(const BitmapView& view, const RippleArgs& args) noexcept {
+  return ripple_run(view, args, false);
+}
+
+}  // namespace zelt
