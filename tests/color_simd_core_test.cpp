@@ -153,4 +153,41 @@ TEST(ColorSimdCore, IntegerMixMatchesTintAndColouriseForLevels0To100) {
   }
 }
 
+// The dispatching maps on a view: whatever path a level takes (the AVX2
+// forms where they apply, the per-call byte map elsewhere), every byte is
+// the rule's. 256 × 4 pixels hold every byte value in every position.
+TEST(ColorSimdCore, BrightnessTintAndColouriseGiveTheRuleAtEveryLevel) {
+  std::vector<std::uint8_t> base(256 * 4 * 4 + 12 * 4);
+  for (std::size_t i = 0; i < 256 * 4 * 4; ++i) base[i] = static_cast<std::uint8_t>((i / 4) % 256 + (i % 4) * 64);
+  zelt_test::random_pixels(base.data() + 256 * 16, 12 * 4, 77);
+  const auto n = static_cast<std::int32_t>(base.size() / 4);
+  std::vector<std::int32_t> levels;
+  for (std::int32_t l = -3; l <= 103; ++l) levels.push_back(l);
+  for (std::int32_t l : {200, 1000, -100, INT32_MAX, INT32_MIN}) levels.push_back(l);
+  for (const std::int32_t level : levels) {
+    auto px = base;
+    zelt::color_brightness(zelt::BitmapView{n, 1, px.data(), px.data()}, level);
+    const double k = zelt::brightness_factor(level);
+    for (std::size_t i = 0; i < px.size(); ++i)
+      ASSERT_EQ(px[i], zelt::brightness_byte(base[i], k)) << "brightness " << level << " byte " << i;
+    const std::int32_t t[3] = {level & 255, 255 - (level & 255), level % 2 ? 300 : 0};
+    const zelt::MixFactors f = zelt::mix_factors(level, t[0], t[1], t[2]);
+    for (const bool grey : {false, true}) {
+      auto mix = base;
+      const zelt::BitmapView v{n, 1, mix.data(), mix.data()};
+      if (grey) zelt::color_colorize(v, level, t[0], t[1], t[2]);
+      else zelt::color_tint(v, level, t[0], t[1], t[2]);
+      for (std::size_t i = 0; i < mix.size(); i += 4) {
+        const std::uint32_t w = word(&base[i]);
+        std::uint8_t c[3] = {zelt::byte_at(w, 0), zelt::byte_at(w, 1), zelt::byte_at(w, 2)};
+        if (grey) c[0] = c[1] = c[2] = zelt::mean_grey(w);
+        const std::uint32_t want =
+            zelt::with_colour(w, zelt::mix_byte(f.p[0], f.q, c[0]), zelt::mix_byte(f.p[1], f.q, c[1]),
+                              zelt::mix_byte(f.p[2], f.q, c[2]));
+        ASSERT_EQ(word(&mix[i]), want) << (grey ? "colourise " : "tint ") << level << " pixel " << i / 4;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -29,12 +29,34 @@ bool integer_mix(std::int32_t level, const std::int32_t (&t)[3], const MixFactor
   return true;
 }
 
+// For levels 0..100 the double rule lands on b × level / 100 or one below
+// it (2.55 has no exact double value, so exact quotients may fall just
+// short): where the map of this call is of that form for every byte, bit b
+// of `exact` tells which (set: the quotient itself).
+bool brightness_near_integer(const ByteMap& m, std::int32_t level,
+                             std::uint8_t (&exact)[32]) noexcept {
+  if (level < 0 || level > 100) return false;
+  for (auto& e : exact) e = 0;
+  for (int b = 0; b < 256; ++b) {
+    const std::int32_t q = b * level / 100;
+    if (m.v[b] == q) {
+      exact[b >> 3] = static_cast<std::uint8_t>(exact[b >> 3] | (1 << (b & 7)));
+    } else if (m.v[b] != q - 1) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void color_brightness(const BitmapView& view, std::int32_t level) noexcept {
   const double k = brightness_factor(level);
   if constexpr (kUseByteMaps) {
     const ByteMap m = make_byte_map([k](std::uint8_t b) { return brightness_byte(b, k); });
+    std::uint8_t exact[32];
+    if (simd_isa() == Isa::kAvx2 && brightness_near_integer(m, level, exact))
+      return color_brightness_avx2(view.base, view.pixel_count(), level, exact);
     walk_pixels(view, [&m](std::uint32_t w) {
       return pixel_word(m.v[byte_at(w, 0)], m.v[byte_at(w, 1)], m.v[byte_at(w, 2)],
                         m.v[byte_at(w, 3)]);

@@ -102,4 +102,33 @@ void color_mix_avx2(std::uint8_t* p, std::size_t n, const std::int32_t a[3], std
   });
 }
 
+// Every byte, alpha included: b × level / 100 (level 0..100, so the
+// product is at most 25500 and the division is the exact multiply-shift),
+// less one where bit b of `exact` is clear. The bit is found with two
+// 16-entry shuffles: byte b >> 3 of the 32-byte set (the top bit of b picks
+// its upper half), then the bit b & 7 of that byte.
+void color_brightness_avx2(std::uint8_t* p, std::size_t n, std::int32_t level,
+                           const std::uint8_t exact[32]) noexcept {
+  const V lv = _mm256_set1_epi16(static_cast<short>(level));
+  const V hundredth = _mm256_set1_epi16(static_cast<short>(41944));
+  const V zero = _mm256_setzero_si256();
+  const V lo_set = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(exact)));
+  const V hi_set =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(exact + 16)));
+  const V bits = _mm256_set1_epi64x(0x8040201008040201LL);
+  const V k31 = _mm256_set1_epi8(31), k7 = _mm256_set1_epi8(7);
+  const auto scale = [&](V b16) {
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(b16, lv), hundredth), 6);
+  };
+  each_eight(p, n, [&](V x) {
+    const V q = _mm256_packus_epi16(scale(_mm256_unpacklo_epi8(x, zero)),
+                                    scale(_mm256_unpackhi_epi8(x, zero)));
+    const V index = _mm256_and_si256(_mm256_srli_epi16(x, 3), k31);
+    const V set_byte = _mm256_blendv_epi8(_mm256_shuffle_epi8(lo_set, index),
+                                          _mm256_shuffle_epi8(hi_set, index), x);
+    const V bit = _mm256_shuffle_epi8(bits, _mm256_and_si256(x, k7));
+    return _mm256_add_epi8(q, _mm256_cmpeq_epi8(_mm256_and_si256(set_byte, bit), zero));
+  });
+}
+
 }  // namespace zelt

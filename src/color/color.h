@@ -281,6 +281,10 @@ void color_colorize(const BitmapView& view, std::int32_t level, std::int32_t t0,
 // the tint (grey false) and colourise (grey true) mix,
 // (a[k] + q × c) / 100 with a[k] = level × target k and q = 100 − level,
 // valid where every a[k] + q × 255 is at most 25500.
+// color_brightness_avx2 gives, for level 0..100, b × level / 100 less one
+// where bit b of `exact` is clear, for all four bytes.
+void color_brightness_avx2(std::uint8_t* p, std::size_t n, std::int32_t level,
+                           const std::uint8_t exact[32]) noexcept;
 void color_invert_avx2(std::uint8_t* p, std::size_t n) noexcept;
 void color_6bit_avx2(std::uint8_t* p, std::size_t n) noexcept;
 void color_grayscale_avx2(std::uint8_t* p, std::size_t n) noexcept;
