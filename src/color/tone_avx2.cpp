@@ -177,12 +177,42 @@ void color_carmim_avx2(std::uint8_t* p, std::size_t n) noexcept {
                             _mm256_extracti128_si256(b2, 1), r);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
   };
-  each_eight(p, n, [&](V x) {
+  const auto exact = [&](V x) {
     V b0 = byte_lane(x, 0), b1 = byte_lane(x, 1), b2 = byte_lane(x, 2);
     b0 = row(b0, b1, b2, 0);
     b1 = row(b0, b1, b2, 1);
     b2 = row(b0, b1, b2, 2);
     return join(x, b0, b1, b2);
+  };
+  // A first pass in single precision with the weights rounded to single:
+  // its sums lie within 1e-4 of the double sums (at most 286, with five
+  // roundings of about 2^-24 each, and the weights' own rounding), so
+  // wherever a single sum is farther than 2^-12 from a whole number both
+  // truncate alike. Eight pixels with any row that close are redone in
+  // double precision.
+  __m256 wf[9];
+  for (int i = 0; i < 9; ++i) wf[i] = _mm256_set1_ps(static_cast<float>(wt[i]));
+  const __m256 limit_f = _mm256_set1_ps(255.0f);
+  const __m256 near = _mm256_set1_ps(1.0f / 4096.0f), far = _mm256_set1_ps(1.0f - 1.0f / 4096.0f);
+  each_eight(p, n, [&](V x) {
+    __m256 c0 = _mm256_cvtepi32_ps(byte_lane(x, 0));
+    __m256 c1 = _mm256_cvtepi32_ps(byte_lane(x, 1));
+    __m256 c2 = _mm256_cvtepi32_ps(byte_lane(x, 2));
+    __m256 unsure = _mm256_setzero_ps();
+    const auto row_f = [&](int r) {
+      const __m256 s = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c0, wf[3 * r]),
+                                                   _mm256_mul_ps(c1, wf[3 * r + 1])),
+                                     _mm256_mul_ps(c2, wf[3 * r + 2]));
+      const __m256 frac = _mm256_sub_ps(s, _mm256_floor_ps(s));
+      unsure = _mm256_or_ps(unsure, _mm256_or_ps(_mm256_cmp_ps(frac, near, _CMP_LT_OQ),
+                                                 _mm256_cmp_ps(frac, far, _CMP_GT_OQ)));
+      return _mm256_round_ps(_mm256_min_ps(s, limit_f), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    };
+    c0 = row_f(0);
+    c1 = row_f(1);
+    c2 = row_f(2);
+    if (_mm256_movemask_ps(unsure) != 0) return exact(x);
+    return join(x, _mm256_cvttps_epi32(c0), _mm256_cvttps_epi32(c1), _mm256_cvttps_epi32(c2));
   });
 }
 
