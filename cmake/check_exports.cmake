@@ -3,6 +3,19 @@
 # Usage: cmake -DLIB=... -DFORMAT=elf|pe -DTOOL=nm|objdump -DLIST=... -P this
 include(${CMAKE_CURRENT_LIST_DIR}/make_def.cmake)
 zelt_ready_exports(${LIST} expected)
+# All 32 exports are built, at ordinals 1 to 32.
+set(all "")
+foreach(i RANGE 1 32)
+  list(APPEND all "${i}")
+endforeach()
+set(ordinals "")
+foreach(e IN LISTS expected)
+  string(REGEX REPLACE ":.*$" "" o "${e}")
+  list(APPEND ordinals "${o}")
+endforeach()
+if(NOT ordinals STREQUAL all)
+  message(FATAL_ERROR "the export list does not hold 32 built exports at ordinals 1 to 32: ${expected}")
+endif()
 
 if(FORMAT STREQUAL "elf")
   execute_process(COMMAND ${TOOL} -D --defined-only ${LIB} OUTPUT_VARIABLE out

@@ -505,10 +505,12 @@ TEST(RippleCircle, DiscShapes) {
 TEST(RippleCircle, RefusedCallsChangeNothing) {
   HostArena host;
   const Px p{9, 8, 7, 6};
-  for (const int length : {0, -1, INT32_MIN, INT32_MAX, (1 << 24) + 1})
+  for (const int length : {0, -1, INT32_MIN})
     EXPECT_EQ(ripple_row(host, p, 3, 0, length, 100, 5, 0), std::vector<Px>(3, p)) << length;
-  // The longest period accepted.
-  EXPECT_EQ(ripple_row(host, p, 3, 0, 1 << 24, 100, 5)[0], (Px{0, 0, 0, 6}));
+  // Any period of 1 or more is accepted, however long: distance 0 sits at
+  // the sine's minimum, so amplitude 100 turns the centre black.
+  for (const int length : {1 << 24, (1 << 24) + 1, INT32_MAX})
+    EXPECT_EQ(ripple_row(host, p, 3, 0, length, 100, 5)[0], (Px{0, 0, 0, 6})) << length;
   EXPECT_EQ(BitmapRippleCircle(host.pixelless_bitmap(), 0, 0, 0, 4, 50, 3), 0);
   EXPECT_EQ(BitmapRippleCircle(host.bitmap(0, 0), 0, 0, 0, 4, 50, 3), 1);
 }

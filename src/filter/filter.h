@@ -165,14 +165,6 @@ struct RippleArgs {
   std::int32_t cx, cy, phase, length, amplitude, radius;
 };
 
-// Longest wave period accepted. A period's table of doubles is the one
-// allocation whose size an argument sets; rather than let a build's memory
-// decide, a period of more than 2^24 steps (a 128 MiB table) refuses the
-// call on every build. The factors are only computed for the distances that
-// occur in the walked box, so an accepted length costs no more than a short
-// one.
-inline constexpr std::int32_t kMaxRippleLength = 1 << 24;
-
 // Factor 1 + entry k of the ripple table, narrowed to single, where entry
 // k = amplitude × sin(((e × π) × 2) / length + 3π/2) / 100 with
 // e = (phase + k) rem length (exact, truncating). Every step in double,
@@ -183,7 +175,9 @@ float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplit
 // Scales bytes 0-2 of every pixel whose truncated single-precision distance
 // d from the centre is at most the radius by the factor for d rem length;
 // alpha is not written. false (nothing changed) for a length of 0 or less,
-// above kMaxRippleLength, or a factor table that cannot be allocated. The
+// or a factor table that cannot be allocated. The factors are computed only
+// for the distances that occur in the walked box, so the table is bounded by
+// the box, never by the length. The
 // sine is evaluated at most once per table step, and only for steps that
 // occur.
 bool ripple_circle(const BitmapView& view, const RippleArgs& args) noexcept;

@@ -123,7 +123,7 @@ void ripple_walk(const BitmapView& view, const RippleArgs& a, const RippleBox& b
 }
 
 bool ripple_run(const BitmapView& view, const RippleArgs& a, bool allow_simd) noexcept {
-  if (a.length <= 0 || a.length > kMaxRippleLength) return false;
+  if (a.length <= 0) return false;
   // The disc's bounding box cut to the bitmap, in 64 bits.
   RippleBox box;
   box.x0 = std::max<std::int64_t>(std::int64_t{a.cx} - a.radius, 0);
