@@ -183,6 +183,12 @@ void blt_copy(const BitmapView& dst, const BitmapView& src, const CopyRect& r) n
 // Sets all four bytes of every pixel of an already clipped rectangle to 0.
 void clear_rect(const BitmapView& view, const Rect& r) noexcept;
 
+// h rows of w pixels (w, h at least 1), the first at row, each next one
+// row_stride bytes lower, set to the pixel px with 16-byte stores (the
+// rectangle fill's fast path, shared with clearing).
+void fill_rows_sse2(std::uint8_t* row, std::ptrdiff_t row_stride, std::int32_t w, std::int32_t h,
+                    const std::uint8_t px[4]) noexcept;
+
 // ---- Transfer modes -------------------------------------------------------
 
 // Transfer mode numbers; any other number selects no mode.
