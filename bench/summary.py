@@ -7,6 +7,7 @@ native ones.
   bench/summary.py                      # run both programs, then summarise
   bench/summary.py --native-json n.json --dll-json d.json
   bench/summary.py --repetitions 7 --min-time 0.2 --filter BitmapBLT
+  bench/summary.py --scalar               # also the scalar build's exports
 
 The machine is shared and noisy: every figure is the median of the
 repetitions, and ratios are taken within one run (the DLL's memcpy ratio
@@ -114,6 +115,21 @@ def run_native(args):
     return json.loads(subprocess.run(cmd, check=True, stdout=subprocess.PIPE).stdout)
 
 
+def run_scalar(args):
+    exe = os.path.join(ROOT, "build/scalar/bin/zelt_bench")
+    if not os.path.exists(exe):
+        print("no %s: build the scalar preset for the scalar column" % exe, file=sys.stderr)
+        return None
+    regex = "^(Bitmap|Monochrome)"
+    if args.filter:
+        regex = "(?=%s)(%s)" % (regex, args.filter)
+    cmd = [exe, "--benchmark_format=json", "--benchmark_repetitions=%d" % args.repetitions,
+           "--benchmark_report_aggregates_only=true",
+           "--benchmark_min_time=%g" % args.min_time, "--benchmark_filter=" + regex]
+    print("running", " ".join(cmd), file=sys.stderr)
+    return json.loads(subprocess.run(cmd, check=True, stdout=subprocess.PIPE).stdout)
+
+
 def run_dll(args):
     exe = args.dll or os.path.join(ROOT, "build/win32/bin/zelt_dll_timing.exe")
     if not os.path.exists(exe):
@@ -157,6 +173,9 @@ def main():
     p.add_argument("--bench", help="path of zelt_bench")
     p.add_argument("--dll", help="path of zelt_dll_timing.exe")
     p.add_argument("--no-dll", action="store_true")
+    p.add_argument("--scalar", action="store_true",
+                   help="also time the scalar build (build/scalar) and show its figures")
+    p.add_argument("--scalar-json")
     p.add_argument("--repetitions", type=int, default=5)
     p.add_argument("--min-time", type=float, default=0.1)
     p.add_argument("--filter", default="")
@@ -170,13 +189,21 @@ def main():
         dll_raw = json.load(open(args.dll_json))
     elif not args.no_dll:
         dll_raw = run_dll(args)
+    scalar_raw = None
+    if args.scalar_json:
+        scalar_raw = json.load(open(args.scalar_json))
+    elif args.scalar:
+        scalar_raw = run_scalar(args)
     if args.save:
         os.makedirs(args.save, exist_ok=True)
+        if scalar_raw:
+            json.dump(scalar_raw, open(os.path.join(args.save, "scalar.json"), "w"), indent=1)
         json.dump(native_raw, open(os.path.join(args.save, "native.json"), "w"), indent=1)
         if dll_raw:
             json.dump(dll_raw, open(os.path.join(args.save, "dll.json"), "w"), indent=1)
     native = load(native_raw)
     dll = load(dll_raw) if dll_raw else {}
+    scalar = load(scalar_raw) if scalar_raw else {}
 
     missed = []
     for size in sorted(native, key=lambda s: [int(x) for x in s.split("x")]):
@@ -184,9 +211,12 @@ def main():
         d = dll.get(size, {})
         judged = size == args.size
         print("\n== %s%s" % (size, "  (targets judged here)" if judged else ""))
+        sc = scalar.get(size, {})
         head = "%-46s %9s %7s %-28s %7s %6s %5s | %9s %7s %7s %5s" % (
             "export case", "ns/px", "×mcpy", "peer", "×peer", "target", "met",
             "DLL", "×mcpy", "×peer", "met")
+        if sc:
+            head += " | %9s %7s" % ("scalar", "speedup")
         print(head)
         print("-" * len(head))
         for case in n:
@@ -204,10 +234,16 @@ def main():
             d_peer = ratio(d, case, ref, peers=n) if dt is not None else None
             d_ok = None if d_peer is None or limit is None else d_peer <= limit
             mark = {None: "-", True: "yes", False: "NO"}
-            print("%-46s %9s %7s %-28s %7s %6s %5s | %9s %7s %7s %5s" % (
+            line = "%-46s %9s %7s %-28s %7s %6s %5s | %9s %7s %7s %5s" % (
                 label(case)[:46], unit, fmt(r_mem), (ref or "-")[:28], fmt(r_peer),
                 "-" if limit is None else "≤%.1f" % limit, mark[ok] if judged else "",
-                d_unit, fmt(d_mem), fmt(d_peer), mark[d_ok] if judged else ""))
+                d_unit, fmt(d_mem), fmt(d_peer), mark[d_ok] if judged else "")
+            if sc:
+                st = sc.get(case)
+                s_unit = "-" if st is None else ("%.1fus" % per_unit(st) if st[2] else "%.3f" % per_unit(st))
+                speed = None if st is None else per_unit(st) / per_unit(t)
+                line += " | %9s %7s" % (s_unit, fmt(speed, "%.1f×"))
+            print(line)
             if judged and ok is False:
                 missed.append("native " + label(case))
             if judged and d_ok is False:
