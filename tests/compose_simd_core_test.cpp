@@ -61,6 +61,16 @@ TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRule) {
         for (std::int32_t i = 0; i < n; ++i)
           zelt::blt_alpha_pixel(&same_ref[i * 4], &same_ref[i * 4], opacity);
         ASSERT_EQ(same_fast, same_ref) << path.name << " in place, n=" << n;
+        // Rows starting at every pixel offset of a vector: the lead pairs
+        // that align the destination.
+        for (std::int32_t o = 1; o < 8; ++o) {
+          auto shifted = zelt_test::random_bytes(std::size_t(n + o) * 4, seed++);
+          auto shifted_ref = shifted;
+          row(shifted.data() + 4 * o, s.data(), n, opacity);
+          for (std::int32_t i = 0; i < n; ++i)
+            zelt::blt_alpha_pixel(&shifted_ref[std::size_t(o + i) * 4], &s[std::size_t(i) * 4], opacity);
+          ASSERT_EQ(shifted, shifted_ref) << path.name << " offset " << o << " n=" << n;
+        }
       }
     }
   }

@@ -59,16 +59,27 @@ inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int3
     O::store(dp, O::narrow(rule(O::widen_lo(dv), O::widen_lo(sv), lo),
                            rule(O::widen_hi(dv), O::widen_hi(sv), hi)));
   };
-  std::int32_t i = 0;
-  for (; i + k <= n; i += k, d += 4 * k, s += 4 * k) step(d, s);
-  if (i < n) {
+  // Up to k pairs through a small buffer, so that no byte beyond them is
+  // read or written.
+  const auto few = [&step](std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
     std::uint8_t db[4 * k] = {}, sb[4 * k] = {};
-    const std::size_t bytes = static_cast<std::size_t>(n - i) * 4;
-    std::memcpy(sb, s, bytes);
-    std::memcpy(db, d, bytes);
+    const std::size_t bytes = static_cast<std::size_t>(count) * 4;
+    std::memcpy(sb, sp, bytes);
+    std::memcpy(db, dp, bytes);
     step(db, sb);
-    std::memcpy(d, db, bytes);
+    std::memcpy(dp, db, bytes);
+  };
+  std::int32_t i = 0;
+  // A long row first brings the destination to a whole vector's alignment:
+  // stores that straddle two cache lines cost more than a few extra pairs.
+  const auto misalign = reinterpret_cast<std::uintptr_t>(d) & (4 * k - 1);
+  if (n >= 4 * k && misalign != 0 && misalign % 4 == 0) {
+    const auto lead = static_cast<std::int32_t>((4 * k - misalign) / 4);
+    few(d, s, lead);
+    i = lead, d += 4 * lead, s += 4 * lead;
   }
+  for (; i + k <= n; i += k, d += 4 * k, s += 4 * k) step(d, s);
+  if (i < n) few(d, s, n - i);
 }
 
 // ---- the BLT pixel rule -------------------------------------------------
