@@ -4,6 +4,10 @@
 // bitmap, where the ordered walk must be kept.
 #include <gtest/gtest.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 #include <cstring>
 #include <string>
 #include <random>
@@ -31,6 +35,24 @@ struct BltRow {
 
 BltRow blt_row(zelt::Isa isa) {
   return {isa == zelt::Isa::kAvx2 ? zelt::blt_alpha_rows_avx2 : zelt::blt_alpha_rows_sse2};
+}
+
+// The runtime's CPU model, which simd_isa reads, against the CPU's own
+// answer: AVX2 (leaf 7, EBX bit 5) with the OS saving the YMM state (XCR0
+// bits 1 and 2). The scalar build always answers scalar.
+TEST(FrameSimdCore, TheFastPathFollowsTheCpu) {
+#if defined(ZELT_FORCE_SCALAR)
+  EXPECT_EQ(zelt::simd_isa(), zelt::Isa::kScalar);
+#elif defined(__x86_64__) || defined(__i386__)
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  bool avx2 = false;
+  if (__get_cpuid(1, &a, &b, &c, &d) && (c & (1u << 27)) && (c & (1u << 28))) {
+    unsigned lo, hi;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    avx2 = (lo & 6u) == 6u && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 5));
+  }
+  EXPECT_EQ(zelt::simd_isa(), avx2 ? zelt::Isa::kAvx2 : zelt::Isa::kSse2);
+#endif
 }
 
 TEST(FrameSimdCore, Div255IsExactForEvery16BitValue) {
