@@ -26,11 +26,13 @@ struct Cover {
   typename O::V u, full, none, empty;
 };
 
-// Runs rule(d, s, cover) over a row of n pairs, on widened halves: whole
-// vectors first, then the last n mod kPixels pairs through a small buffer,
-// so no byte beyond the row is read or written. d and s are the same pixels
-// or do not overlap. The coverage is formed once per load, in 32-bit lanes
-// (one per pixel), and spread to the halves; at opacity 255, u = S3.
+// Runs rule(d, s, cover) over a row of n pairs, on widened halves, left to
+// right in whole vectors; the pairs before the destination's first vector
+// boundary (on long rows) and after the last whole vector go through a
+// small buffer, so no byte beyond the row is read or written. d and s are
+// the same pixels or do not overlap. The coverage is formed once per load,
+// in 32-bit lanes (one per pixel), and spread to the halves; at opacity 255,
+// u = S3.
 template <class O, bool kFullOpacity, class Rule>
 inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
                                std::int32_t opacity, const Rule& rule) noexcept {
