@@ -1,6 +1,6 @@
-// Fast rows of the blend modes whose arithmetic needs no division by a
-// pixel's byte (avx2). Soft light, colour dodge, colour burn and divide
-// divide by a byte and keep the scalar rule; dissolve draws per pixel.
+// Fast rows of the blend modes (avx2): those whose arithmetic needs no
+// division by a pixel's byte, and divide. Soft light, colour dodge and
+// colour burn keep the scalar rule; dissolve draws per pixel.
 #include "compose/compose.h"
 #include "compose/compose_simd.h"
 #include "frame/simd_avx2.h"
@@ -16,6 +16,7 @@ CopyRow blend_row_avx2(std::int32_t mode) noexcept {
     case kBlendMultiply: return simd::rule_row<O, simd::Blend<O, simd::BlendMultiply<O>>>;
     case kBlendScreen: return simd::rule_row<O, simd::Blend<O, simd::BlendScreen<O>>>;
     case kBlendMultiplyOrScreen: return simd::rule_row<O, simd::Blend<O, simd::BlendMultiplyOrScreen<O>>>;
+    case kBlendDivide: return simd::rule_row<O, simd::Blend<O, simd::BlendDivide<O>>>;
     case kBlendLinearBurn: return simd::rule_row<O, simd::Blend<O, simd::BlendLinearBurn<O>>>;
     case kBlendDifference: return simd::rule_row<O, simd::BlendDifference<O>>;
     default: return nullptr;

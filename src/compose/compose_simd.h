@@ -206,6 +206,9 @@ struct Blend {
       const V colour = Mode::kEmpty == Empty::kSource ? s : O::zero();
       out = O::pick(c.empty, O::pick(lanes, c.u, colour), out);
     }
+    if constexpr (requires { Mode::kFullOnlyWhenSeen; }) {
+      if (!O::any(c.full)) return out;
+    }
     const V full_alpha = Mode::kAlphaAtFull ? O::set(255) : d;
     const V full = O::pick(lanes, full_alpha, Mode::full(d, s));
     return O::pick(c.full, full, out);
@@ -284,6 +287,48 @@ struct BlendLinearBurn {
   static V full(V d, V s) noexcept { return O::subs(O::add(d, s), O::set(255)); }
   static V partial(V d, V s, V u) noexcept {
     return O::sub(O::add(d, O::div255(O::mul(s, u))), u);
+  }
+};
+
+// Divide (AVX2 only: it needs 32-bit products), in 32-bit lanes:
+//   full     s < d: s·255 / d; otherwise 255
+//   partial  d = 0: s; otherwise min((s·u·255 / d + d·(255 − u)) / 255, 255)
+// s·u·255 is below 2^24, so each quotient by d is exact through
+// div_exact32; the guards replace d = 0 by 1 before dividing and the lane's
+// result afterwards. The full rule is formed only for vectors that hold a
+// fully covered pair.
+template <class O>
+struct BlendDivide {
+  static constexpr bool kAlphaAtFull = true;
+  static constexpr Empty kEmpty = Empty::kNone;
+  static constexpr bool kFullOnlyWhenSeen = true;
+  using V = typename O::V;
+  // f(lo, hi) applied to the 32-bit halves of 16-bit lanes.
+  template <class F>
+  static V in32(V a, V b, V c, const F& f) noexcept {
+    return O::narrow32(f(O::widen32_lo(a), O::widen32_lo(b), O::widen32_lo(c)),
+                       f(O::widen32_hi(a), O::widen32_hi(b), O::widen32_hi(c)));
+  }
+  static V full(V d, V s) noexcept {
+    const V k255 = O::set(255);
+    const V q = in32(d, s, d, [](V d32, V s32, V) {
+      const V one = O::set32(1);
+      const V dd = O::max_s32(d32, one);
+      return O::div_exact32(O::mullo32(s32, O::set32(255)), dd);
+    });
+    return O::pick(O::lt_s(s, d), q, k255);
+  }
+  static V partial(V d, V s, V u) noexcept {
+    const V k255 = O::set(255);
+    const V su = O::mul(s, u);  // at most 64770
+    const V v = in32(d, su, u, [](V d32, V su32, V u32) {
+      const V k255_32 = O::set32(255);
+      const V dd = O::max_s32(d32, O::set32(1));
+      const V q = O::div_exact32(O::mullo32(su32, k255_32), dd);
+      const V rest = O::mullo32(d32, O::sub32(k255_32, u32));
+      return O::div255_32(O::add32(q, rest));
+    });
+    return O::pick(O::eq(d, O::zero()), s, O::min_s(v, k255));
   }
 };
 
