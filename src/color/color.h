@@ -19,6 +19,7 @@
 
 #include "frame/frame.h"
 #include "frame/numeric.h"
+#include "frame/simd.h"
 
 namespace zelt {
 
@@ -273,6 +274,28 @@ void color_tint(const BitmapView& view, std::int32_t level, std::int32_t t0, std
                 std::int32_t t2) noexcept;
 void color_colorize(const BitmapView& view, std::int32_t level, std::int32_t t0, std::int32_t t1,
                     std::int32_t t2) noexcept;
+
+// AVX2 fast paths over n packed pixels from p (the whole-bitmap walk:
+// rows are packed, so a bitmap is one run of width × height pixels). Each
+// gives the bytes of its rule above. color_mix_avx2 is the integer form of
+// the tint (grey false) and colourise (grey true) mix,
+// (a[k] + q × c) / 100 with a[k] = level × target k and q = 100 − level,
+// valid where every a[k] + q × 255 is at most 25500.
+// color_brightness_avx2 gives, for level 0..100, b × level / 100 less one
+// where bit b of `exact` is clear, for all four bytes.
+void color_brightness_avx2(std::uint8_t* p, std::size_t n, std::int32_t level,
+                           const std::uint8_t exact[32]) noexcept;
+void color_invert_avx2(std::uint8_t* p, std::size_t n) noexcept;
+void color_6bit_avx2(std::uint8_t* p, std::size_t n) noexcept;
+void color_grayscale_avx2(std::uint8_t* p, std::size_t n) noexcept;
+void color_monochrome_avx2(std::uint8_t* p, std::size_t n) noexcept;
+void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noexcept;
+void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept;
+void color_carmim_avx2(std::uint8_t* p, std::size_t n) noexcept;
+void color_saturation_avx2(std::uint8_t* p, std::size_t n, float s) noexcept;
+void color_contrast_avx2(std::uint8_t* p, std::size_t n, float f) noexcept;
+void color_mix_avx2(std::uint8_t* p, std::size_t n, const std::int32_t a[3], std::int32_t q,
+                    bool grey) noexcept;
 
 void color_grayscale(const BitmapView& view) noexcept;
 void color_monochrome(const BitmapView& view) noexcept;

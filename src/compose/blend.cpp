@@ -268,12 +268,16 @@ void blend_rect(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
 void blend_dissolve(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
                     std::int32_t opacity, const DissolveRandom& random) noexcept {
   random.seed(random.clock());
+  // The choice is a select, not a branch: at middle opacities it is a coin
+  // toss per pixel.
   walk_copy_rect(dst, src, r, [opacity, &random](std::uint8_t* d, const std::uint8_t* s) {
     const std::int32_t draw = random.draw();
-    if (draw % 258 > opacity) return;
-    std::uint8_t p[4];
-    std::memcpy(p, s, 4);
-    std::memcpy(d, p, 4);
+    std::uint32_t sp, dp;
+    std::memcpy(&sp, s, 4);
+    std::memcpy(&dp, d, 4);
+    const std::uint32_t take = 0u - static_cast<std::uint32_t>(draw % 258 <= opacity);
+    const std::uint32_t out = (sp & take) | (dp & ~take);
+    std::memcpy(d, &out, 4);
   });
 }
 
@@ -302,6 +306,12 @@ void blend_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
   }
   const std::int32_t op = clamp_opacity(opacity);
   if (op == 0) return;
+  if (fast_copy_rows(dst, src, r, mode, op, blend_row_sse2, blend_row_avx2)) return;
+  blend_walk(dst, src, r, mode, op);
+}
+
+void blend_walk(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                std::int32_t mode, std::int32_t op) noexcept {
   switch (mode) {
     case kBlendNormal: blend_rect<BlendNormal>(dst, src, r, op); break;
     case kBlendAdd: blend_rect<BlendAdd>(dst, src, r, op); break;

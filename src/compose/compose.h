@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "frame/frame.h"
+#include "frame/simd.h"
 
 namespace zelt {
 
@@ -102,11 +103,91 @@ void walk_copy_rect(const BitmapView& dst, const BitmapView& src, const CopyRect
 void blt_alpha(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
                std::int32_t opacity) noexcept;
 
+// One pair of the BLT pixel rule above: the reference that every fast path
+// of it matches byte for byte.
+inline void blt_alpha_pixel(std::uint8_t* d, const std::uint8_t* s, std::int32_t opacity) noexcept {
+  const std::uint8_t s0 = s[0], s1 = s[1], s2 = s[2];
+  const Coverage c = coverage(opacity, s[3]);
+  if (c.full()) {
+    d[0] = s0, d[1] = s1, d[2] = s2, d[3] = 255;
+    return;
+  }
+  if (d[3] == 0) {
+    d[0] = s0, d[1] = s1, d[2] = s2, d[3] = static_cast<std::uint8_t>(c.u);
+    return;
+  }
+  if (c.u == 0) return;
+  const std::int32_t u = c.u, v = 255 - c.u;
+  d[0] = static_cast<std::uint8_t>(s0 * u / 255 + d[0] * v / 255);
+  d[1] = static_cast<std::uint8_t>(s1 * u / 255 + d[1] * v / 255);
+  d[2] = static_cast<std::uint8_t>(s2 * u / 255 + d[2] * v / 255);
+  const std::int32_t a = d[3] + alpha_growth(u);
+  d[3] = static_cast<std::uint8_t>(a >= 255 ? 255 : a);
+}
+
+// True when the walk's order shows in the result: the two rectangles share
+// memory and their pairs are not the same pixels, so a pair may read a source
+// pixel that an earlier pair wrote. Such a rectangle keeps the ordered walk;
+// a fast path may take disjoint rectangles and the same pixels read and
+// written in place.
+bool copy_order_matters(const BitmapView& dst, const BitmapView& src, const CopyRect& r) noexcept;
+
+// A fast path's walk of a rectangle: h rows of w pairs, the first row at d
+// and s, each next row d_stride and s_stride bytes lower, pairs left to
+// right, under one opacity (already clamped where the rule clamps it). d and
+// s are the same pixels or do not overlap.
+using CopyRow = void (*)(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
+                         std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
+                         std::int32_t opacity) noexcept;
+
+// Fast paths of blt_alpha, giving the bytes of blt_alpha_pixel.
+void blt_alpha_rows_sse2(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
+                         std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
+                         std::int32_t opacity) noexcept;
+void blt_alpha_rows_avx2(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
+                         std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
+                         std::int32_t opacity) noexcept;
+
+// The fast paths of the transfer and blend modes, by mode number; null for
+// a mode without one.
+CopyRow transfer_row_sse2(std::int32_t mode) noexcept;
+CopyRow transfer_row_avx2(std::int32_t mode) noexcept;
+CopyRow blend_row_sse2(std::int32_t mode) noexcept;
+CopyRow blend_row_avx2(std::int32_t mode) noexcept;
+
+// Walks the rectangle with the fast row that `pick_sse2` / `pick_avx2` give
+// for `mode` on this CPU. False, with nothing done, where the build forces
+// the scalar rules, where the mode has no fast row, or where the walk's
+// order shows (copy_order_matters): the caller then walks pair by pair.
+bool fast_copy_rows(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                    std::int32_t mode, std::int32_t opacity, CopyRow (*pick_sse2)(std::int32_t) noexcept,
+                    CopyRow (*pick_avx2)(std::int32_t) noexcept) noexcept;
+
+// The rows of the rectangle walk for a fast path: row(d, s, n) for each row
+// from the rectangle's top row down, with the addresses of its first pair
+// and n = w pairs.
+template <class Row>
+void walk_copy_rows(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                    Row&& row) noexcept {
+  if (r.w <= 0 || r.h <= 0) return;
+  std::uint8_t* d_row = dst.pixel_at(r.dx, r.dy);
+  const std::uint8_t* s_row = src.pixel_at(r.sx, r.sy);
+  const std::ptrdiff_t d_stride = dst.row_stride();
+  const std::ptrdiff_t s_stride = src.row_stride();
+  for (std::int32_t j = 0; j < r.h; ++j, d_row -= d_stride, s_row -= s_stride) row(d_row, s_row, r.w);
+}
+
 // Copies all four bytes of every pair.
 void blt_copy(const BitmapView& dst, const BitmapView& src, const CopyRect& r) noexcept;
 
 // Sets all four bytes of every pixel of an already clipped rectangle to 0.
 void clear_rect(const BitmapView& view, const Rect& r) noexcept;
+
+// h rows of w pixels (w, h at least 1), the first at row, each next one
+// row_stride bytes lower, set to the pixel px with 16-byte stores (the
+// rectangle fill's fast path, shared with clearing).
+void fill_rows_sse2(std::uint8_t* row, std::ptrdiff_t row_stride, std::int32_t w, std::int32_t h,
+                    const std::uint8_t px[4]) noexcept;
 
 // ---- Transfer modes -------------------------------------------------------
 
@@ -135,6 +216,11 @@ inline constexpr std::int32_t kTransferBehind = 3;
 // already clamped into 1..255.
 void transfer_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
                   std::int32_t mode, std::int32_t opacity) noexcept;
+
+// transfer_blt pair by pair in walk order: the reference of its fast paths,
+// and the walk it keeps where the order shows.
+void transfer_walk(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                   std::int32_t mode, std::int32_t opacity) noexcept;
 
 // ---- Blend modes ----------------------------------------------------------
 
@@ -175,5 +261,11 @@ DissolveRandom runtime_random() noexcept;
 // The per-mode rules are written above each rule in blend.cpp.
 void blend_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
                std::int32_t mode, std::int32_t opacity, const DissolveRandom& random) noexcept;
+
+// Modes 0..11 of blend_blt pair by pair in walk order, `opacity` already
+// clamped into 1..255: the reference of the fast paths, and the walk they
+// keep where the order shows.
+void blend_walk(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                std::int32_t mode, std::int32_t opacity) noexcept;
 
 }  // namespace zelt

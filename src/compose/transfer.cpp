@@ -81,8 +81,18 @@ void transfer_rect(const BitmapView& dst, const BitmapView& src, const CopyRect&
 
 void transfer_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
                   std::int32_t mode, std::int32_t opacity) noexcept {
+  if (fast_copy_rows(dst, src, r, mode, opacity, transfer_row_sse2, transfer_row_avx2)) return;
+  transfer_walk(dst, src, r, mode, opacity);
+}
+
+void transfer_walk(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
+                   std::int32_t mode, std::int32_t opacity) noexcept {
   switch (mode) {
-    case kTransferOver: blt_alpha(dst, src, r, opacity); break;
+    case kTransferOver:
+      walk_copy_rect(dst, src, r, [opacity](std::uint8_t* d, const std::uint8_t* s) {
+        blt_alpha_pixel(d, s, opacity);
+      });
+      break;
     case kTransferReplace: transfer_rect<transfer_replace>(dst, src, r, opacity); break;
     case kTransferAtop: transfer_rect<transfer_atop>(dst, src, r, opacity); break;
     case kTransferBehind: transfer_rect<transfer_behind>(dst, src, r, opacity); break;

@@ -6,6 +6,7 @@
 
 #include "compose/compose.h"
 #include "frame/frame.h"
+#include "frame/simd.h"
 
 namespace zelt {
 

@@ -24,6 +24,10 @@ void fill_rect(const BitmapView& view, const Rect& r, FillColor color) noexcept 
   if (r.w <= 0 || r.h <= 0) return;
   const std::uint8_t px[4] = {color.blue, color.green, color.red, color.alpha};
   std::uint8_t* row = view.pixel_at(r.x, r.y);
+  if (r.w >= 4 && simd_isa() != Isa::kScalar) {
+    fill_rows_sse2(row, view.row_stride(), r.w, r.h, px);
+    return;
+  }
   for (std::int32_t j = 0; j < r.h; ++j, row -= view.row_stride()) {
     std::uint8_t* p = row;
     for (std::int32_t i = 0; i < r.w; ++i, p += 4) std::memcpy(p, px, 4);
@@ -46,10 +50,12 @@ void fill_run(const BitmapView& view, std::int64_t x, std::int64_t y, std::int64
   const std::int64_t x1 = std::min<std::int64_t>(x + w, view.width);
   const std::int64_t y1 = std::min<std::int64_t>(y + h, view.height);
   if (x0 >= x1 || y0 >= y1) return;
-  fill_region(view,
-              Rect{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
-                   static_cast<std::int32_t>(x1 - x0), static_cast<std::int32_t>(y1 - y0)},
-              color);
+  // The cut rectangle lies inside the bitmap, where the fill's clipping
+  // leaves it as it is: it is filled directly.
+  fill_rect(view,
+            Rect{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
+                 static_cast<std::int32_t>(x1 - x0), static_cast<std::int32_t>(y1 - y0)},
+            color);
 }
 
 AxisSpan axis_span(std::int64_t c, std::int64_t n) noexcept {

@@ -181,6 +181,14 @@ float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplit
 // sine is evaluated at most once per table step, and only for steps that
 // occur.
 bool ripple_circle(const BitmapView& view, const RippleArgs& args) noexcept;
+// The walk of one row with AVX2, eight pixels per step from column x up to
+// x1 while every lane's distance stays in the 32-bit range; pixels whose
+// distance d is at most the radius take by_distance[d − d_min] where that
+// index lies in 0..n − 1. Returns the number of pixels done.
+std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
+                             std::int32_t x1, float cx, float dy2, std::int32_t radius,
+                             const float* by_distance, std::int64_t d_min,
+                             std::int64_t n) noexcept;
 bool ripple_circle_scalar(const BitmapView& view, const RippleArgs& args) noexcept;
 
 }  // namespace zelt

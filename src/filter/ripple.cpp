@@ -5,6 +5,7 @@
 
 #include "filter/filter.h"
 #include "frame/numeric.h"
+#include "frame/simd.h"
 #include "frame/sine.h"
 
 #if defined(__SSE2__) && !defined(ZELT_FORCE_SCALAR)
@@ -76,6 +77,13 @@ void ripple_walk(const BitmapView& view, const RippleArgs& a, const RippleBox& b
     const float dy2 = dy * dy;
     std::uint8_t* p = row;
     auto x = static_cast<std::int32_t>(box.x0);
+    if (allow_simd && simd_isa() == Isa::kAvx2) {
+      const std::int32_t done =
+          ripple_row_avx2(p, x, static_cast<std::int32_t>(box.x1), cx, dy2, a.radius, by_distance,
+                          d_min, n);
+      x += done;
+      p += std::ptrdiff_t{done} * 4;
+    }
 #if defined(ZELT_RIPPLE_SSE2)
     if (allow_simd) {
       // Four pixels at once: the same single steps lane by lane (cvtdq2ps,
@@ -111,8 +119,6 @@ void ripple_walk(const BitmapView& view, const RippleArgs& a, const RippleBox& b
             _mm_or_si128(_mm_andnot_si128(alpha_mask, bytes), _mm_and_si128(alpha_mask, v)));
       }
     }
-#else
-    static_cast<void>(allow_simd);
 #endif
     for (; x <= box.x1; ++x, p += 4) {
       const std::int32_t d = ripple_distance(static_cast<float>(x) - cx, dy2);

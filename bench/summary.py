@@ -1,0 +1,261 @@
+#!/usr/bin/env python3
+"""Summary of the benchmark: per export, ns per pixel (µs per call for the
+outlines), the ratio to memcpy of the same bytes, the ratio to its peer, and
+whether its target is met; the DLL's figures (timed under wine) beside the
+native ones.
+
+  bench/summary.py                      # run both programs, then summarise
+  bench/summary.py --native-json n.json --dll-json d.json
+  bench/summary.py --repetitions 7 --min-time 0.2 --filter BitmapBLT
+  bench/summary.py --scalar               # also the scalar build's exports
+
+The machine is shared and noisy: every figure is the median of the
+repetitions, and ratios are taken within one run (the DLL's memcpy ratio
+against the DLL program's own memcpy; its peer ratios against the native
+run's peers, since the peer libraries are native only).
+"""
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+BLEND_PEERS = {
+    0: "pixman:OVER", 1: "pixman:ADD", 2: "pixman:MULTIPLY", 3: "pixman:MULTIPLY",
+    4: "pixman:SCREEN", 5: "pixman:OVERLAY", 6: "pixman:SOFT_LIGHT",
+    7: "pixman:COLOR_DODGE", 8: "pixman:COLOR_BURN", 9: "pixman:MULTIPLY",
+    10: "pixman:MULTIPLY", 11: "pixman:DIFFERENCE", 12: "pixman:MULTIPLY",
+}
+BLEND_NAMES = ["normal", "add", "subtract", "multiply", "screen", "multiply-or-screen",
+               "soft light", "colour dodge", "colour burn", "linear burn", "divide",
+               "difference", "dissolve"]
+TRANSFER_NAMES = ["over", "replace", "atop", "behind"]
+
+
+def target(case):
+    """(reference, limit) of a case: the reference is a case name of the same
+    run ('memcpy', a peer, or an export case); the target is time per pixel
+    (per call for outlines) at most limit × the reference's."""
+    export = case.split("/")[0]
+    if export in ("BitmapRGBAInvert", "BitmapToGrayscale", "Monochrome", "BitmapColor6Bit",
+                  "BitmapRGBABust"):
+        return "memcpy", 2.0
+    if export in ("BitmapColorBrightness", "BitmapColorContrast", "BitmapColorSaturation",
+                  "BitmapTint", "BitmapColorize", "BitmapRGBASepia", "BitmapRGBACarmim"):
+        return "cv:convertTo", 1.0
+    if export in ("BitmapBLT", "BitmapTransferBLT"):
+        return "pixman:OVER_solid_mask", 1.0
+    if export == "BitmapSimpleBLT":
+        return "pixman:SRC", 1.2
+    if export in ("BitmapClearRect", "BitmapFillRect"):
+        return "pixman:fill", 1.2
+    if export == "BitmapBlendBLT":
+        mode = int(re.search(r"mode:(\d+)", case).group(1))
+        return BLEND_PEERS[mode], 1.0
+    if export == "BitmapFilter":
+        k = re.search(r"(\d+x\d+)", case).group(1)
+        return "cv:filter2D_" + k, 1.0
+    if export == "BitmapFilter33":
+        return "cv:filter2D_3x3", 1.0
+    if export == "BitmapFilter34":
+        return "pixman:projective_nearest", 1.0
+    if export == "BitmapPixelize":
+        return "cv:mosaic_8x8", 0.5
+    if export == "BitmapRippleCircle":
+        return "cv:convertTo_box401", 1.0
+    if export == "BitmapTransitionIN":
+        return "cv:convertTo", 1.0
+    if export in ("BitmapDrawCircle", "BitmapDrawEllipse"):
+        t = re.search(r"thickness:(\d+)", case).group(1)
+        return ("cv:circle" if export == "BitmapDrawCircle" else "cv:ellipse") + \
+            "/thickness:" + t, 1.0
+    if export in ("BitmapTilemap", "BitmapSplit", "BitmapRipple"):
+        return "BitmapBLT/opacity:255", 1.2
+    return None, None
+
+
+def label(case):
+    m = re.match(r"BitmapBlendBLT/mode:(\d+)/(.*)", case)
+    if m:
+        return "BitmapBlendBLT/%s/%s" % (BLEND_NAMES[int(m.group(1))], m.group(2))
+    m = re.match(r"BitmapTransferBLT/mode:(\d+)/(.*)", case)
+    if m:
+        return "BitmapTransferBLT/%s/%s" % (TRANSFER_NAMES[int(m.group(1))], m.group(2))
+    return case
+
+
+def load(data):
+    """{size: {case: (time_us, pixels, per_call)}} from benchmark JSON."""
+    out = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name", "median") != "median":
+            continue
+        if b.get("run_type") == "iteration" and "aggregate_name" not in b:
+            pass
+        name = b.get("run_name", b["name"])
+        name = re.sub(r"/manual_time$", "", name)
+        case, size = name.rsplit("/", 1)
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b.get("time_unit", "us")]
+        out.setdefault(size, {})[case] = (b["real_time"] * scale, float(b.get("pixels", 0)),
+                                          bool(b.get("per_call", 0)))
+    return out
+
+
+def run_native(args):
+    exe = args.bench or os.path.join(ROOT, "build/native/bin/zelt_bench")
+    cmd = [exe, "--benchmark_format=json", "--benchmark_repetitions=%d" % args.repetitions,
+           "--benchmark_report_aggregates_only=true",
+           "--benchmark_min_time=%g" % args.min_time]
+    if args.filter:
+        cmd.append("--benchmark_filter=" + args.filter)
+    print("running", " ".join(cmd), file=sys.stderr)
+    return json.loads(subprocess.run(cmd, check=True, stdout=subprocess.PIPE).stdout)
+
+
+def run_scalar(args):
+    exe = os.path.join(ROOT, "build/scalar/bin/zelt_bench")
+    if not os.path.exists(exe):
+        print("no %s: build the scalar preset for the scalar column" % exe, file=sys.stderr)
+        return None
+    regex = "^(Bitmap|Monochrome)"
+    if args.filter:
+        regex = "(?=%s)(%s)" % (regex, args.filter)
+    cmd = [exe, "--benchmark_format=json", "--benchmark_repetitions=%d" % args.repetitions,
+           "--benchmark_report_aggregates_only=true",
+           "--benchmark_min_time=%g" % args.min_time, "--benchmark_filter=" + regex]
+    print("running", " ".join(cmd), file=sys.stderr)
+    return json.loads(subprocess.run(cmd, check=True, stdout=subprocess.PIPE).stdout)
+
+
+def run_dll(args):
+    exe = args.dll or os.path.join(ROOT, "build/win32/bin/zelt_dll_timing.exe")
+    if not os.path.exists(exe):
+        print("no %s: build the win32 preset for the DLL's figures" % exe, file=sys.stderr)
+        return None
+    env = dict(os.environ)
+    env.setdefault("WINEPREFIX", os.path.join(ROOT, "build/win32/wineprefix"))
+    env.setdefault("WINEDEBUG", "-all")
+    cmd = ["wine", exe, "--repetitions=%d" % args.repetitions, "--min_time=%g" % args.min_time]
+    if args.filter:
+        cmd.append("--filter=" + args.filter)
+    print("running", " ".join(cmd), file=sys.stderr)
+    out = subprocess.run(cmd, check=True, stdout=subprocess.PIPE, env=env,
+                         cwd=os.path.dirname(exe)).stdout
+    return json.loads(out)
+
+
+def per_unit(entry):
+    """ns per pixel, or µs per call for an outline."""
+    t, pixels, per_call = entry
+    return t if per_call else t * 1e3 / pixels
+
+
+def ratio(results, case, ref, peers=None):
+    if case not in results or ref is None:
+        return None
+    pool = results if ref in results else (peers or {})
+    if ref not in pool:
+        return None
+    return per_unit(results[case]) / per_unit(pool[ref])
+
+
+def fmt(v, spec="%.2f"):
+    return "-" if v is None else spec % v
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--native-json")
+    p.add_argument("--dll-json")
+    p.add_argument("--bench", help="path of zelt_bench")
+    p.add_argument("--dll", help="path of zelt_dll_timing.exe")
+    p.add_argument("--no-dll", action="store_true")
+    p.add_argument("--scalar", action="store_true",
+                   help="also time the scalar build (build/scalar) and show its figures")
+    p.add_argument("--scalar-json")
+    p.add_argument("--repetitions", type=int, default=5)
+    p.add_argument("--min-time", type=float, default=0.1)
+    p.add_argument("--filter", default="")
+    p.add_argument("--save", help="directory to keep the JSON of the runs in")
+    p.add_argument("--size", default="1920x1080", help="size the targets are judged at")
+    args = p.parse_args()
+
+    native_raw = json.load(open(args.native_json)) if args.native_json else run_native(args)
+    dll_raw = None
+    if args.dll_json:
+        dll_raw = json.load(open(args.dll_json))
+    elif not args.no_dll:
+        dll_raw = run_dll(args)
+    scalar_raw = None
+    if args.scalar_json:
+        scalar_raw = json.load(open(args.scalar_json))
+    elif args.scalar:
+        scalar_raw = run_scalar(args)
+    if args.save:
+        os.makedirs(args.save, exist_ok=True)
+        if scalar_raw:
+            json.dump(scalar_raw, open(os.path.join(args.save, "scalar.json"), "w"), indent=1)
+        json.dump(native_raw, open(os.path.join(args.save, "native.json"), "w"), indent=1)
+        if dll_raw:
+            json.dump(dll_raw, open(os.path.join(args.save, "dll.json"), "w"), indent=1)
+    native = load(native_raw)
+    dll = load(dll_raw) if dll_raw else {}
+    scalar = load(scalar_raw) if scalar_raw else {}
+
+    missed = []
+    for size in sorted(native, key=lambda s: [int(x) for x in s.split("x")]):
+        n = native[size]
+        d = dll.get(size, {})
+        judged = size == args.size
+        print("\n== %s%s" % (size, "  (targets judged here)" if judged else ""))
+        sc = scalar.get(size, {})
+        head = "%-46s %9s %7s %-28s %7s %6s %5s | %9s %7s %7s %5s" % (
+            "export case", "ns/px", "×mcpy", "peer", "×peer", "target", "met",
+            "DLL", "×mcpy", "×peer", "met")
+        if sc:
+            head += " | %9s %7s" % ("scalar", "speedup")
+        print(head)
+        print("-" * len(head))
+        for case in n:
+            if case == "memcpy" or ":" in case.split("/")[0]:
+                continue
+            ref, limit = target(case)
+            t = n[case]
+            unit = "%.1fus" % per_unit(t) if t[2] else "%.3f" % per_unit(t)
+            r_mem = None if t[2] else ratio(n, case, "memcpy")
+            r_peer = ratio(n, case, ref)
+            ok = None if r_peer is None or limit is None else r_peer <= limit
+            dt = d.get(case)
+            d_unit = "-" if dt is None else ("%.1fus" % per_unit(dt) if dt[2] else "%.3f" % per_unit(dt))
+            d_mem = None if dt is None or dt[2] else ratio(d, case, "memcpy")
+            d_peer = ratio(d, case, ref, peers=n) if dt is not None else None
+            d_ok = None if d_peer is None or limit is None else d_peer <= limit
+            mark = {None: "-", True: "yes", False: "NO"}
+            line = "%-46s %9s %7s %-28s %7s %6s %5s | %9s %7s %7s %5s" % (
+                label(case)[:46], unit, fmt(r_mem), (ref or "-")[:28], fmt(r_peer),
+                "-" if limit is None else "≤%.1f" % limit, mark[ok] if judged else "",
+                d_unit, fmt(d_mem), fmt(d_peer), mark[d_ok] if judged else "")
+            if sc:
+                st = sc.get(case)
+                s_unit = "-" if st is None else ("%.1fus" % per_unit(st) if st[2] else "%.3f" % per_unit(st))
+                speed = None if st is None else per_unit(st) / per_unit(t)
+                line += " | %9s %7s" % (s_unit, fmt(speed, "%.1f×"))
+            print(line)
+            if judged and ok is False:
+                missed.append("native " + label(case))
+            if judged and d_ok is False:
+                missed.append("DLL " + label(case))
+        anchors = [c for c in n if c == "memcpy" or ":" in c.split("/")[0]]
+        print("anchors: " + ", ".join(
+            "%s %s" % (c, ("%.1fus" % per_unit(n[c])) if n[c][2] else "%.3f ns/px" % per_unit(n[c]))
+            for c in anchors))
+        if "memcpy" in d:
+            print("DLL memcpy: %.3f ns/px" % per_unit(d["memcpy"]))
+    print("\ntargets missed at %s: %s" % (args.size, ", ".join(missed) if missed else "none"))
+
+
+if __name__ == "__main__":
+    main()

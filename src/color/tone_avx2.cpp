@@ -1,0 +1,219 @@
+// AVX2 fast paths of the fixed tone maps, eight pixels per step, giving
+// the bytes of the rules in color.h. Each pixel is a 32-bit lane; its
+// bytes are taken apart with shifts and masks and put back together with
+// alpha untouched. The matrices run in single or double precision exactly
+// as their rules do: the same operations in the same order, each rounded
+// to the same format (no fused multiply-add).
+#include <immintrin.h>
+
+#include "color/color.h"
+
+namespace zelt {
+
+namespace {
+
+using V = __m256i;
+
+inline V load(const std::uint8_t* p) noexcept {
+  return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+}
+inline void store(std::uint8_t* p, V v) noexcept { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
+
+// Runs map over n packed pixels; the last n mod 8 go through a buffer, so
+// nothing beyond the pixels is read or written.
+template <class Map>
+inline void each_eight(std::uint8_t* p, std::size_t n, const Map& map) noexcept {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8, p += 32) store(p, map(load(p)));
+  if (i < n) {
+    alignas(32) std::uint8_t buf[32] = {};
+    const std::size_t bytes = (n - i) * 4;
+    std::memcpy(buf, p, bytes);
+    store(buf, map(load(buf)));
+    std::memcpy(p, buf, bytes);
+  }
+}
+
+inline V byte_lane(V x, int k) noexcept {
+  return _mm256_and_si256(_mm256_srli_epi32(x, 8 * k), _mm256_set1_epi32(0xFF));
+}
+inline V alpha_of(V x) noexcept {
+  return _mm256_and_si256(x, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+// Bytes 0, 1, 2 from three lanes of 0..255 and alpha from x.
+inline V join(V x, V c0, V c1, V c2) noexcept {
+  return _mm256_or_si256(_mm256_or_si256(alpha_of(x), c0),
+                         _mm256_or_si256(_mm256_slli_epi32(c1, 8), _mm256_slli_epi32(c2, 16)));
+}
+inline V grey_pixel(V x, V g) noexcept { return join(x, g, g, g); }
+
+}  // namespace
+
+void color_invert_avx2(std::uint8_t* p, std::size_t n) noexcept {
+  const V colour = _mm256_set1_epi32(0x00FFFFFF);
+  each_eight(p, n, [colour](V x) { return _mm256_xor_si256(x, colour); });
+}
+
+// (b << 1) per byte, OR the top three bits of the same byte: a 16-bit
+// shift by 5 brings bits 5..7 of each byte to its bits 0..2, and the mask
+// drops what crossed over from the byte above.
+void color_6bit_avx2(std::uint8_t* p, std::size_t n) noexcept {
+  const V low3 = _mm256_set1_epi8(7);
+  const V colour = _mm256_set1_epi32(0x00FFFFFF);
+  each_eight(p, n, [=](V x) {
+    const V v = _mm256_or_si256(_mm256_add_epi8(x, x), _mm256_and_si256(_mm256_srli_epi16(x, 5), low3));
+    return _mm256_or_si256(_mm256_and_si256(v, colour), alpha_of(x));
+  });
+}
+
+// (b0 + b1 + b2) / 3 as (sum · 0xAAAB) >> 17, exact for sums up to 765;
+// the sum sits in the low 16 bits of its lane.
+void color_grayscale_avx2(std::uint8_t* p, std::size_t n) noexcept {
+  const V third = _mm256_set1_epi32(0xAAAB);
+  each_eight(p, n, [third](V x) {
+    const V sum = _mm256_add_epi32(_mm256_add_epi32(byte_lane(x, 0), byte_lane(x, 1)), byte_lane(x, 2));
+    const V g = _mm256_srli_epi16(_mm256_mulhi_epu16(sum, third), 1);
+    return grey_pixel(x, g);
+  });
+}
+
+// (77·b0 + 150·b1 + 29·b2) >> 8; the weighted sum is at most 65280 and
+// stays in the low 16 bits of its lane.
+void color_monochrome_avx2(std::uint8_t* p, std::size_t n) noexcept {
+  each_eight(p, n, [](V x) {
+    const V s = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi16(byte_lane(x, 0), _mm256_set1_epi32(77)),
+                         _mm256_mullo_epi16(byte_lane(x, 1), _mm256_set1_epi32(150))),
+        _mm256_mullo_epi16(byte_lane(x, 2), _mm256_set1_epi32(29)));
+    return grey_pixel(x, _mm256_srli_epi32(s, 8));
+  });
+}
+
+// Rows in 32-bit lanes, products and sums wrapping as the rule's do; a row
+// stores 255 where s >= 255, otherwise the low 8 bits of s.
+void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noexcept {
+  V w[9];
+  for (int i = 0; i < 9; ++i) w[i] = _mm256_set1_epi32(m[i]);
+  const V k254 = _mm256_set1_epi32(254), k255 = _mm256_set1_epi32(255);
+  const auto row = [&](V b0, V b1, V b2, int r) {
+    const V s = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(w[3 * r], b0),
+                                                  _mm256_mullo_epi32(w[3 * r + 1], b1)),
+                                 _mm256_mullo_epi32(w[3 * r + 2], b2));
+    return _mm256_and_si256(_mm256_or_si256(s, _mm256_cmpgt_epi32(s, k254)), k255);
+  };
+  // Weights of magnitude up to 42 keep every product and sum within the
+  // signed 16-bit range (3 · 255 · 42 = 32130), where 16-bit lanes give the
+  // same sums; the byte sits in the low half of its lane, the high half
+  // stays 0 and never passes the limit.
+  bool small = true;
+  for (int i = 0; i < 9; ++i) small = small && m[i] >= -42 && m[i] <= 42;
+  if (small) {
+    const V k254w = _mm256_set1_epi32(254);
+    const auto row16 = [&](V b0, V b1, V b2, int r) {
+      const V s = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(w[3 * r], b0),
+                                                    _mm256_mullo_epi16(w[3 * r + 1], b1)),
+                                   _mm256_mullo_epi16(w[3 * r + 2], b2));
+      return _mm256_and_si256(_mm256_or_si256(s, _mm256_cmpgt_epi16(s, k254w)), k255);
+    };
+    each_eight(p, n, [&](V x) {
+      V b0 = byte_lane(x, 0), b1 = byte_lane(x, 1), b2 = byte_lane(x, 2);
+      b0 = row16(b0, b1, b2, 0);
+      b1 = row16(b0, b1, b2, 1);
+      b2 = row16(b0, b1, b2, 2);
+      return join(x, b0, b1, b2);
+    });
+    return;
+  }
+  each_eight(p, n, [&](V x) {
+    V b0 = byte_lane(x, 0), b1 = byte_lane(x, 1), b2 = byte_lane(x, 2);
+    b0 = row(b0, b1, b2, 0);
+    b1 = row(b0, b1, b2, 1);
+    b2 = row(b0, b1, b2, 2);
+    return join(x, b0, b1, b2);
+  });
+}
+
+// Sepia in single precision: s = (b0·w0 + b1·w1) + b2·w2, then the
+// truncation limited to 255 (s is never negative, so limiting s to 255
+// before truncating gives the same byte).
+void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept {
+  const float wt[9] = {0.583f, 0.959f, 0.379f, 0.539f, 0.879f, 0.358f, 0.362f, 0.524f, 0.321f};
+  __m256 w[9];
+  for (int i = 0; i < 9; ++i) w[i] = _mm256_set1_ps(wt[i]);
+  const __m256 limit = _mm256_set1_ps(255.0f);
+  const auto row = [&](V b0, V b1, V b2, int r) {
+    const __m256 s = _mm256_add_ps(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(b0), w[3 * r]),
+                      _mm256_mul_ps(_mm256_cvtepi32_ps(b1), w[3 * r + 1])),
+        _mm256_mul_ps(_mm256_cvtepi32_ps(b2), w[3 * r + 2]));
+    return _mm256_cvttps_epi32(_mm256_min_ps(s, limit));
+  };
+  each_eight(p, n, [&](V x) {
+    V b0 = byte_lane(x, 0), b1 = byte_lane(x, 1), b2 = byte_lane(x, 2);
+    b0 = row(b0, b1, b2, 0);
+    b1 = row(b0, b1, b2, 1);
+    b2 = row(b0, b1, b2, 2);
+    return join(x, b0, b1, b2);
+  });
+}
+
+// The second matrix in double precision, four pixels per half.
+void color_carmim_avx2(std::uint8_t* p, std::size_t n) noexcept {
+  const double wt[9] = {0.483, 0.359, 0.279, 0.339, 0.379, 0.158, 0.362, 0.224, 0.221};
+  __m256d w[9];
+  for (int i = 0; i < 9; ++i) w[i] = _mm256_set1_pd(wt[i]);
+  const __m256d limit = _mm256_set1_pd(255.0);
+  const auto row4 = [&](__m128i b0, __m128i b1, __m128i b2, int r) {
+    const __m256d s = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(b0), w[3 * r]),
+                      _mm256_mul_pd(_mm256_cvtepi32_pd(b1), w[3 * r + 1])),
+        _mm256_mul_pd(_mm256_cvtepi32_pd(b2), w[3 * r + 2]));
+    return _mm256_cvttpd_epi32(_mm256_min_pd(s, limit));
+  };
+  const auto row = [&](V b0, V b1, V b2, int r) {
+    const __m128i lo = row4(_mm256_castsi256_si128(b0), _mm256_castsi256_si128(b1),
+                            _mm256_castsi256_si128(b2), r);
+    const __m128i hi = row4(_mm256_extracti128_si256(b0, 1), _mm256_extracti128_si256(b1, 1),
+                            _mm256_extracti128_si256(b2, 1), r);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+  };
+  const auto exact = [&](V x) {
+    V b0 = byte_lane(x, 0), b1 = byte_lane(x, 1), b2 = byte_lane(x, 2);
+    b0 = row(b0, b1, b2, 0);
+    b1 = row(b0, b1, b2, 1);
+    b2 = row(b0, b1, b2, 2);
+    return join(x, b0, b1, b2);
+  };
+  // A first pass in single precision with the weights rounded to single:
+  // its sums lie within 1e-4 of the double sums (at most 286, with five
+  // roundings of about 2^-24 each, and the weights' own rounding), so
+  // wherever a single sum is farther than 2^-12 from a whole number both
+  // truncate alike. Eight pixels with any row that close are redone in
+  // double precision.
+  __m256 wf[9];
+  for (int i = 0; i < 9; ++i) wf[i] = _mm256_set1_ps(static_cast<float>(wt[i]));
+  const __m256 limit_f = _mm256_set1_ps(255.0f);
+  const __m256 near = _mm256_set1_ps(1.0f / 4096.0f), far = _mm256_set1_ps(1.0f - 1.0f / 4096.0f);
+  each_eight(p, n, [&](V x) {
+    __m256 c0 = _mm256_cvtepi32_ps(byte_lane(x, 0));
+    __m256 c1 = _mm256_cvtepi32_ps(byte_lane(x, 1));
+    __m256 c2 = _mm256_cvtepi32_ps(byte_lane(x, 2));
+    __m256 unsure = _mm256_setzero_ps();
+    const auto row_f = [&](int r) {
+      const __m256 s = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c0, wf[3 * r]),
+                                                   _mm256_mul_ps(c1, wf[3 * r + 1])),
+                                     _mm256_mul_ps(c2, wf[3 * r + 2]));
+      const __m256 frac = _mm256_sub_ps(s, _mm256_floor_ps(s));
+      unsure = _mm256_or_ps(unsure, _mm256_or_ps(_mm256_cmp_ps(frac, near, _CMP_LT_OQ),
+                                                 _mm256_cmp_ps(frac, far, _CMP_GT_OQ)));
+      return _mm256_round_ps(_mm256_min_ps(s, limit_f), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    };
+    c0 = row_f(0);
+    c1 = row_f(1);
+    c2 = row_f(2);
+    if (_mm256_movemask_ps(unsure) != 0) return exact(x);
+    return join(x, _mm256_cvttps_epi32(c0), _mm256_cvttps_epi32(c1), _mm256_cvttps_epi32(c2));
+  });
+}
+
+}  // namespace zelt

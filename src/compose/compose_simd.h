@@ -1,0 +1,360 @@
+// The compositing rules of the fast paths, written once over the operations
+// of one instruction set (sse2::Ops, avx2::Ops) and instantiated in the
+// *_sse2.cpp and *_avx2.cpp files. A rule takes two pixels' worth of 16-bit
+// lanes (b, g, r, a per pixel) of the destination and the source and gives
+// the new pixels' lanes; narrowing back to bytes clamps every lane to
+// 0..255. Each rule gives the bytes of its scalar namesake, whose comment
+// states the formula; the notes here say only how the lanes get there.
+//
+// In every rule, m = opacity × S3 is at most 65025 and fits an unsigned
+// 16-bit lane; u = m / 255; products of two bytes fit too, and so does any
+// sum of products whose true value is at most 65025. Anything wider goes
+// through 32-bit lanes.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace zelt::simd {
+
+// Coverage of the pixels of one widened half, every lane of a pixel alike:
+// u = opacity × S3 / 255, `full` where opacity × S3 = 65025, `none` where
+// it is 0 (S3 = 0, as the opacity is at least 1), and `empty` where the
+// destination pixel is transparent (D3 = 0).
+template <class O>
+struct Cover {
+  typename O::V u, full, none, empty;
+};
+
+// Runs rule(d, s, cover) over a row of n pairs, on widened halves, left to
+// right in whole vectors; the pairs before the destination's first vector
+// boundary (on long rows) and after the last whole vector go through a
+// small buffer, so no byte beyond the row is read or written. d and s are
+// the same pixels or do not overlap. The coverage is formed once per load,
+// in 32-bit lanes (one per pixel), and spread to the halves; at opacity 255,
+// u = S3.
+template <class O, bool kFullOpacity, class Rule>
+inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+                               std::int32_t opacity, const Rule& rule) noexcept {
+  using V = typename O::V;
+  constexpr std::int32_t k = O::kPixels;
+  const V op = O::set(opacity);
+  const auto step = [&](std::uint8_t* dp, const std::uint8_t* sp) {
+    const V sv = O::load(sp), dv = O::load(dp);
+    const V a = O::alpha32(sv);
+    V u, full;
+    if constexpr (kFullOpacity) {
+      u = a;
+      full = O::eq32(a, O::set32(255));
+    } else {
+      const V m = O::mul(a, op);
+      u = O::div255(m);
+      full = O::eq32(m, O::set32(65025));
+    }
+    const V none = O::eq32(a, O::zero());
+    const V empty = O::eq32(O::alpha32(dv), O::zero());
+    const V u2 = O::dup16(u);
+    const Cover<O> lo{O::spread_lo(u2), O::spread_lo(full), O::spread_lo(none),
+                      O::spread_lo(empty)};
+    const Cover<O> hi{O::spread_hi(u2), O::spread_hi(full), O::spread_hi(none),
+                      O::spread_hi(empty)};
+    O::store(dp, O::narrow(rule(O::widen_lo(dv), O::widen_lo(sv), lo),
+                           rule(O::widen_hi(dv), O::widen_hi(sv), hi)));
+  };
+  // Up to k pairs through a small buffer, so that no byte beyond them is
+  // read or written.
+  const auto few = [&](std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
+    std::uint8_t db[4 * O::kPixels] = {}, sb[4 * O::kPixels] = {};
+    const std::size_t bytes = static_cast<std::size_t>(count) * 4;
+    std::memcpy(sb, sp, bytes);
+    std::memcpy(db, dp, bytes);
+    step(db, sb);
+    std::memcpy(dp, db, bytes);
+  };
+  std::int32_t i = 0;
+  // A long row first brings the destination to a whole vector's alignment:
+  // stores that straddle two cache lines cost more than a few extra pairs.
+  const auto misalign = reinterpret_cast<std::uintptr_t>(d) & (4 * k - 1);
+  if (n >= 4 * k && misalign != 0 && misalign % 4 == 0) {
+    const auto lead = static_cast<std::int32_t>((4 * k - misalign) / 4);
+    few(d, s, lead);
+    i = lead, d += 4 * lead, s += 4 * lead;
+  }
+  for (; i + k <= n; i += k, d += 4 * k, s += 4 * k) step(d, s);
+  if (i < n) few(d, s, n - i);
+}
+
+// ---- the BLT pixel rule -------------------------------------------------
+
+// Dk = Sk·u/255 + Dk·(255 − u)/255, D3 = min(D3 + u·u/255, 255); a
+// transparent destination takes (S0, S1, S2, u). Full coverage (u = 255)
+// and u = 0 fall out of the general formula. The alpha lane rides along
+// with the colour lanes: with u in the source's alpha lane and 255 in place
+// of 255 − u, the same two quotients give u·u/255 + D3. That source vector
+// is also the transparent destination's result.
+template <class O>
+struct BltAlpha {
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
+    using V = typename O::V;
+    const V lanes = O::alpha_lanes();
+    const V u = c.u;
+    const V s_u = O::pick(lanes, u, s);
+    const V v = O::sub(O::set(255), O::andnot(lanes, u));
+    const V out = O::add(O::div255(O::mul(s_u, u)), O::div255(O::mul(d, v)));
+    return O::pick(c.empty, s_u, out);
+  }
+};
+
+// ---- transfer modes ---------------------------------------------------
+
+// Replace: colour lanes from the source, alpha lane u.
+template <class O>
+struct TransferReplace {
+  typename O::V operator()(typename O::V, typename O::V s, const Cover<O>& c) const noexcept {
+    return O::pick(O::alpha_lanes(), c.u, s);
+  }
+};
+
+// Atop: the one-division blend (s·u + d·(255 − u)) / 255 covers full
+// coverage (u = 255 gives s) and u = 0 (gives d); alpha is kept, and a
+// transparent destination is kept whole.
+template <class O>
+struct TransferAtop {
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
+    const auto u = c.u;
+    const auto mix = O::div255(O::add(O::mul(s, u), O::mul(d, O::sub(O::set(255), u))));
+    const auto out = O::pick(O::alpha_lanes(), d, mix);
+    return O::pick(c.empty, d, out);
+  }
+};
+
+// Behind, with a = D3 and t = 255 − a: the partial rule at u = 255 is the
+// full rule, so one formula serves both:
+//   Dk = min((Sk·(t·u) + (Dk·a)·(510 − u)) / 65025, 255)
+//   D3 = a + (t·u) / 255
+// with t·u, Dk·a and 510 − u each in 16 bits and the sum (below 2^26) in 32.
+// a = 255 and m = 0 keep the pixel.
+template <class O>
+struct TransferBehind {
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
+    const auto a = O::alpha(d);
+    const auto tu = O::mul(O::sub(O::set(255), a), c.u);
+    const auto da = O::mul(d, a);
+    const auto w = O::sub(O::set(510), c.u);
+    const auto lo = O::div65025_32(O::add32(O::mul_wide_lo(s, tu), O::mul_wide_lo(da, w)));
+    const auto hi = O::div65025_32(O::add32(O::mul_wide_hi(s, tu), O::mul_wide_hi(da, w)));
+    const auto colour = O::min_s(O::narrow32(lo, hi), O::set(255));
+    const auto out = O::pick(O::alpha_lanes(), O::add(a, O::div255(tu)), colour);
+    const auto keep = O::or_(O::eq(a, O::set(255)), c.none);
+    return O::pick(keep, d, out);
+  }
+};
+
+// ---- blend modes ------------------------------------------------------
+
+// The frame of modes 0..10 (blend_pixel): full coverage takes full(d, s)
+// with alpha 255 or kept; a transparent destination under partial coverage
+// takes the source colour or black with alpha u (modes with an empty rule);
+// u = 0 keeps the pixel; otherwise partial(d, s, u) with alpha
+// D3 + u·u / 255 (at most 509, clamped when narrowed).
+enum class Empty { kNone, kSource, kBlack };
+
+// Normal, with the frame folded in: the one-division blend gives s at full
+// coverage and d at u = 0, and alpha grows by u·u/255 (255 at full coverage
+// after the clamp). As in BltAlpha the alpha lane computes
+// (u·u + D3·255) / 255 = D3 + u·u/255; that sum may pass 16 bits, so it is
+// added with unsigned saturation: a saturated sum gives 257, and any true
+// sum that large gives at least 256, both clamped to 255.
+template <class O>
+struct BlendNormalRule {
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
+    using V = typename O::V;
+    const V lanes = O::alpha_lanes();
+    const V u = c.u;
+    const V s_u = O::pick(lanes, u, s);
+    const V v = O::sub(O::set(255), O::andnot(lanes, u));
+    const V out = O::div255(O::adds(O::mul(s_u, u), O::mul(d, v)));
+    return O::pick(c.empty, s_u, out);
+  }
+};
+
+// Add, with the frame folded in: d + s·u/255 gives d + s at full coverage
+// and d at u = 0. The alpha lane adds u·u/255 the same way, except at full
+// coverage, where alpha is kept: there the lane's factor is 0.
+template <class O>
+struct BlendAddRule {
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
+    using V = typename O::V;
+    const V lanes = O::alpha_lanes();
+    const V full = c.full;
+    const V s_u = O::pick(lanes, O::andnot(full, c.u), s);
+    const V out = O::add(d, O::div255(O::mul(s_u, c.u)));
+    const V empty = O::andnot(full, c.empty);
+    return O::pick(empty, O::pick(lanes, c.u, s), out);
+  }
+};
+
+template <class O, class Mode>
+struct Blend {
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
+    using V = typename O::V;
+    const V lanes = O::alpha_lanes();
+    const V grown = O::add(d, O::div255_shift(O::mul(c.u, c.u)));
+    V out = O::pick(lanes, grown, Mode::partial(d, s, c.u));
+    out = O::pick(O::eq(c.u, O::zero()), d, out);
+    if constexpr (Mode::kEmpty != Empty::kNone) {
+      const V colour = Mode::kEmpty == Empty::kSource ? s : O::zero();
+      out = O::pick(c.empty, O::pick(lanes, c.u, colour), out);
+    }
+    if constexpr (requires { Mode::kFullOnlyWhenSeen; }) {
+      if (!O::any(c.full)) return out;
+    }
+    const V full_alpha = Mode::kAlphaAtFull ? O::set(255) : d;
+    const V full = O::pick(lanes, full_alpha, Mode::full(d, s));
+    return O::pick(c.full, full, out);
+  }
+};
+
+// Subtract: d − s and d − s·u / 255, saturating at 0.
+template <class O>
+struct BlendSubtract {
+  static constexpr bool kAlphaAtFull = false;
+  static constexpr Empty kEmpty = Empty::kBlack;
+  using V = typename O::V;
+  static V full(V d, V s) noexcept { return O::subs(d, s); }
+  static V partial(V d, V s, V u) noexcept { return O::subs(d, O::div255(O::mul(s, u))); }
+};
+
+// Multiply: d·s / 255; (d·s·u / 255 + d·(255 − u)) / 255 in 32-bit lanes
+// (d·s·u reaches 255²·254).
+template <class O>
+struct BlendMultiply {
+  static constexpr bool kAlphaAtFull = true;
+  static constexpr Empty kEmpty = Empty::kNone;
+  using V = typename O::V;
+  static V full(V d, V s) noexcept { return O::div255(O::mul(d, s)); }
+  static V partial(V d, V s, V u) noexcept {
+    const V ds = O::mul(d, s);
+    const V lo = O::div255_32(O::mul_wide_lo(ds, u));
+    const V hi = O::div255_32(O::mul_wide_hi(ds, u));
+    const V dv_lo = O::mul_wide_lo(d, O::sub(O::set(255), u));
+    const V dv_hi = O::mul_wide_hi(d, O::sub(O::set(255), u));
+    return O::narrow32(O::div255_32(O::add32(lo, dv_lo)), O::div255_32(O::add32(hi, dv_hi)));
+  }
+};
+
+// Screen: 255 − (255 − d)·(255 − s) / 255; (d·(255 − u) + screen·u) / 255,
+// the screen value truncated first (the sum is at most 65025).
+template <class O>
+struct BlendScreen {
+  static constexpr bool kAlphaAtFull = true;
+  static constexpr Empty kEmpty = Empty::kNone;
+  using V = typename O::V;
+  static V full(V d, V s) noexcept {
+    const V k = O::set(255);
+    return O::sub(k, O::div255(O::mul(O::sub(k, d), O::sub(k, s))));
+  }
+  static V partial(V d, V s, V u) noexcept {
+    return O::div255(O::add(O::mul(d, O::sub(O::set(255), u)), O::mul(full(d, s), u)));
+  }
+};
+
+// Multiply where d < 128, screen elsewhere.
+template <class O>
+struct BlendMultiplyOrScreen {
+  static constexpr bool kAlphaAtFull = true;
+  static constexpr Empty kEmpty = Empty::kNone;
+  using V = typename O::V;
+  static V low(V d) noexcept { return O::lt_s(d, O::set(128)); }
+  static V full(V d, V s) noexcept {
+    return O::pick(low(d), BlendMultiply<O>::full(d, s), BlendScreen<O>::full(d, s));
+  }
+  static V partial(V d, V s, V u) noexcept {
+    return O::pick(low(d), BlendMultiply<O>::partial(d, s, u), BlendScreen<O>::partial(d, s, u));
+  }
+};
+
+// Linear burn: d + s − 255 saturating at 0; partially
+//   (d·(255 − u) + (d + s − 255)·u) / 255 = (255·(d − u) + s·u) / 255,
+// and since 255·(d − u) is a multiple of 255 the truncated quotient is
+// d − u + s·u / 255 wherever it is positive; where it is 0 or less the rule's
+// quotient is 0 or less too, and both store 0 (narrowing clamps).
+template <class O>
+struct BlendLinearBurn {
+  static constexpr bool kAlphaAtFull = true;
+  static constexpr Empty kEmpty = Empty::kBlack;
+  using V = typename O::V;
+  static V full(V d, V s) noexcept { return O::subs(O::add(d, s), O::set(255)); }
+  static V partial(V d, V s, V u) noexcept {
+    return O::sub(O::add(d, O::div255(O::mul(s, u))), u);
+  }
+};
+
+// Divide (AVX2 only: it needs 32-bit products), in 32-bit lanes:
+//   full     s < d: s·255 / d; otherwise 255
+//   partial  d = 0: s; otherwise min((s·u·255 / d + d·(255 − u)) / 255, 255)
+// s·u·255 is below 2^24, so each quotient by d is exact through
+// div_exact32; the guards replace d = 0 by 1 before dividing and the lane's
+// result afterwards. The full rule is formed only for vectors that hold a
+// fully covered pair.
+template <class O>
+struct BlendDivide {
+  static constexpr bool kAlphaAtFull = true;
+  static constexpr Empty kEmpty = Empty::kNone;
+  static constexpr bool kFullOnlyWhenSeen = true;
+  using V = typename O::V;
+  // f(lo, hi) applied to the 32-bit halves of 16-bit lanes.
+  template <class F>
+  static V in32(V a, V b, V c, const F& f) noexcept {
+    return O::narrow32(f(O::widen32_lo(a), O::widen32_lo(b), O::widen32_lo(c)),
+                       f(O::widen32_hi(a), O::widen32_hi(b), O::widen32_hi(c)));
+  }
+  static V full(V d, V s) noexcept {
+    const V k255 = O::set(255);
+    const V q = in32(d, s, d, [](V d32, V s32, V) {
+      const V one = O::set32(1);
+      const V dd = O::max_s32(d32, one);
+      return O::div_exact32(O::mullo32(s32, O::set32(255)), dd);
+    });
+    return O::pick(O::lt_s(s, d), q, k255);
+  }
+  static V partial(V d, V s, V u) noexcept {
+    const V k255 = O::set(255);
+    const V su = O::mul(s, u);  // at most 64770
+    const V v = in32(d, su, u, [](V d32, V su32, V u32) {
+      const V k255_32 = O::set32(255);
+      const V dd = O::max_s32(d32, O::set32(1));
+      const V q = O::div_exact32(O::mullo32(su32, k255_32), dd);
+      const V rest = O::mullo32(d32, O::sub32(k255_32, u32));
+      return O::div255_32(O::add32(q, rest));
+    });
+    return O::pick(O::eq(d, O::zero()), s, O::min_s(v, k255));
+  }
+};
+
+// Difference: u = 0 keeps the pixel; otherwise |d − s| and alpha grows.
+template <class O>
+struct BlendDifference {
+  typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
+    const auto diff = O::or_(O::subs(d, s), O::subs(s, d));
+    const auto grown = O::add(d, O::div255(O::mul(c.u, c.u)));
+    return O::pick(O::eq(c.u, O::zero()), d, O::pick(O::alpha_lanes(), grown, diff));
+  }
+};
+
+// The rectangle walk of one rule (a CopyRow): h rows of w pairs, with
+// opacity 255 on a path of its own.
+template <class O, class Rule>
+void rule_row(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
+              std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
+              std::int32_t opacity) noexcept {
+  if (opacity == 255) {
+    for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
+      for_each_row_pixel<O, true>(d, s, w, opacity, Rule{});
+  } else {
+    for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
+      for_each_row_pixel<O, false>(d, s, w, opacity, Rule{});
+  }
+}
+
+}  // namespace zelt::simd

@@ -1,0 +1,57 @@
+// The radial ripple's row walk with AVX2, eight pixels per step: the same
+// single-precision steps lane by lane as the scalar walk (cvtdq2ps, subps,
+// mulps, addps and sqrtps round as their scalar forms do), the factor of
+// each lane gathered from the call's table of factors by distance, and a
+// lane outside the disc (or outside the table) scaled by 1, which keeps its
+// bytes.
+#include <immintrin.h>
+
+#include "filter/filter.h"
+
+namespace zelt {
+
+std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
+                             std::int32_t x1, float cx, float dy2, std::int32_t radius,
+                             const float* by_distance, std::int64_t d_min,
+                             std::int64_t n) noexcept {
+  const std::int32_t x_start = x;
+  const __m256 vcx = _mm256_set1_ps(cx), vdy2 = _mm256_set1_ps(dy2);
+  const __m256 limit = _mm256_set1_ps(2147483648.0f), top = _mm256_set1_ps(255.0f);
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i vradius = _mm256_set1_epi32(radius);
+  // The table index d − d_min of every d the walk can meet fits 32 bits
+  // (d_min and the box are both bounded by the bitmap's size).
+  const __m256i vd_min = _mm256_set1_epi32(static_cast<std::int32_t>(d_min));
+  const __m256i vn = _mm256_set1_epi32(static_cast<std::int32_t>(n));
+  const __m256i low8 = _mm256_set1_epi32(0xFF);
+  const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const auto scale = [&](__m256i px, int k, __m256 m) {
+    const __m256 c = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(px, 8 * k), low8));
+    const __m256 v = _mm256_mul_ps(c, m);
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), top));
+  };
+  for (; x + 7 <= x1; x += 8, p += 32) {
+    const __m256 dx =
+        _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), steps)), vcx);
+    const __m256 root = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), vdy2));
+    if (_mm256_movemask_ps(_mm256_cmp_ps(root, limit, _CMP_GE_OQ)) != 0) break;
+    const __m256i d = _mm256_cvttps_epi32(root);
+    const __m256i j = _mm256_sub_epi32(d, vd_min);
+    const __m256i use = _mm256_andnot_si256(
+        _mm256_or_si256(_mm256_cmpgt_epi32(d, vradius),
+                        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), j),
+                                        _mm256_cmpgt_epi32(j, _mm256_sub_epi32(vn, _mm256_set1_epi32(1))))),
+        _mm256_set1_epi32(-1));
+    const __m256 m = _mm256_mask_i32gather_ps(one, by_distance, j, _mm256_castsi256_ps(use), 4);
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i colour = _mm256_or_si256(
+        _mm256_or_si256(scale(px, 0, m), _mm256_slli_epi32(scale(px, 1, m), 8)),
+        _mm256_slli_epi32(scale(px, 2, m), 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                        _mm256_or_si256(colour, _mm256_and_si256(px, alpha_mask)));
+  }
+  return x - x_start;
+}
+
+}  // namespace zelt

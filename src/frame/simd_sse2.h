@@ -1,0 +1,116 @@
+// SSE2 building blocks of the fast paths. Every helper gives exactly the
+// integer result its comment states, for the whole input range named there.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace zelt::sse2 {
+
+// x / 255, truncated, in every unsigned 16-bit lane, exact for 0..65535:
+// (x · 0x8081) >> 23.
+inline __m128i div255_epu16(__m128i x) noexcept {
+  return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// Lane 3 of every pixel of two pixels widened to 16-bit lanes, copied into
+// all four lanes of that pixel.
+inline __m128i broadcast_alpha_epi16(__m128i px) noexcept {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
+}
+
+// mask ? a : b, bit by bit.
+inline __m128i select(__m128i mask, __m128i a, __m128i b) noexcept {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// The operations that the rule templates of the fast paths are written in:
+// pixels widened to unsigned 16-bit lanes, two per 128 bits (b, g, r, a).
+struct Ops {
+  using V = __m128i;
+  static constexpr int kPixels = 4;  // pixels per load and store
+
+  static V load(const std::uint8_t* p) noexcept {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  static void store(std::uint8_t* p, V v) noexcept {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+  }
+  // Bytes of the low and high half of a load, widened to 16 bits.
+  static V widen_lo(V v) noexcept { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+  static V widen_hi(V v) noexcept { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+  // Back to bytes; every lane is clamped to 0..255 (signed 16-bit input).
+  static V narrow(V lo, V hi) noexcept { return _mm_packus_epi16(lo, hi); }
+
+  static V set(std::int32_t x) noexcept { return _mm_set1_epi16(static_cast<short>(x)); }
+  static V zero() noexcept { return _mm_setzero_si128(); }
+  // All ones in the alpha lane of each pixel.
+  static V alpha_lanes() noexcept { return _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0); }
+
+  static V add(V a, V b) noexcept { return _mm_add_epi16(a, b); }
+  static V sub(V a, V b) noexcept { return _mm_sub_epi16(a, b); }
+  static V mul(V a, V b) noexcept { return _mm_mullo_epi16(a, b); }
+  // Unsigned saturating a − b.
+  static V subs(V a, V b) noexcept { return _mm_subs_epu16(a, b); }
+  static V min_s(V a, V b) noexcept { return _mm_min_epi16(a, b); }
+  static V max_s(V a, V b) noexcept { return _mm_max_epi16(a, b); }
+  static V div255(V x) noexcept { return div255_epu16(x); }
+  // x / 255 for 0 <= x <= 65534 by shifts and adds: (x + 1 + (x >> 8)) >> 8.
+  // Gives the multiplier a rest where a rule divides twice.
+  static V div255_shift(V x) noexcept {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+  }
+  // Per pixel of a load (32-bit lanes): the alpha byte, in the low 16 bits.
+  static V alpha32(V px) noexcept { return _mm_srli_epi32(px, 24); }
+  // A 16-bit value in the low half of each 32-bit lane, copied to both halves.
+  static V dup16(V x) noexcept { return _mm_or_si128(x, _mm_slli_epi32(x, 16)); }
+  // Per-pixel lanes of a load spread over the pixels of its widened low and
+  // high halves: lane i of pixels 0, 1 (and 4, 5) or 2, 3 (and 6, 7).
+  static V spread_lo(V x) noexcept { return _mm_unpacklo_epi32(x, x); }
+  static V spread_hi(V x) noexcept { return _mm_unpackhi_epi32(x, x); }
+  static V eq32(V a, V b) noexcept { return _mm_cmpeq_epi32(a, b); }
+  static V set32(std::int32_t x) noexcept { return _mm_set1_epi32(x); }
+  static V alpha(V px) noexcept { return broadcast_alpha_epi16(px); }
+  static V eq(V a, V b) noexcept { return _mm_cmpeq_epi16(a, b); }
+  static V lt_s(V a, V b) noexcept { return _mm_cmplt_epi16(a, b); }
+  static V pick(V mask, V a, V b) noexcept { return select(mask, a, b); }
+  static V or_(V a, V b) noexcept { return _mm_or_si128(a, b); }
+  static V and_(V a, V b) noexcept { return _mm_and_si128(a, b); }
+  // ~mask & a
+  static V andnot(V mask, V a) noexcept { return _mm_andnot_si128(mask, a); }
+  // Unsigned saturating a + b.
+  static V adds(V a, V b) noexcept { return _mm_adds_epu16(a, b); }
+  // 32-bit lanes: the products of two 16-bit vectors, lanes 0..3 and 4..7
+  // of each 128 bits, exact for unsigned 16-bit inputs.
+  static V mul_wide_lo(V a, V b) noexcept {
+    return _mm_unpacklo_epi16(_mm_mullo_epi16(a, b), _mm_mulhi_epu16(a, b));
+  }
+  static V mul_wide_hi(V a, V b) noexcept {
+    return _mm_unpackhi_epi16(_mm_mullo_epi16(a, b), _mm_mulhi_epu16(a, b));
+  }
+  static V widen32_lo(V a) noexcept { return _mm_unpacklo_epi16(a, _mm_setzero_si128()); }
+  static V widen32_hi(V a) noexcept { return _mm_unpackhi_epi16(a, _mm_setzero_si128()); }
+  static V add32(V a, V b) noexcept { return _mm_add_epi32(a, b); }
+  // Back to 16-bit lanes, saturating to the signed 16-bit range.
+  static V narrow32(V lo, V hi) noexcept { return _mm_packs_epi32(lo, hi); }
+  // x / 255 and x / 65025, truncated, in 32-bit lanes, exact for
+  // 0 <= x < 2^26: a single-precision estimate (at most one off there)
+  // corrected by the remainder, which needs no 32-bit multiplication since
+  // q·255 = (q << 8) − q and q·65025 = (q << 16) − (q << 9) + q.
+  static V div255_32(V x) noexcept {
+    V q = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(1.0f / 255.0f)));
+    const V r = _mm_sub_epi32(x, _mm_sub_epi32(_mm_slli_epi32(q, 8), q));
+    q = _mm_sub_epi32(q, _mm_cmpgt_epi32(r, _mm_set1_epi32(254)));
+    return _mm_add_epi32(q, _mm_cmplt_epi32(r, _mm_setzero_si128()));
+  }
+  static V div65025_32(V x) noexcept {
+    V q = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(1.0f / 65025.0f)));
+    const V qm = _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(q, 16), _mm_slli_epi32(q, 9)), q);
+    const V r = _mm_sub_epi32(x, qm);
+    q = _mm_sub_epi32(q, _mm_cmpgt_epi32(r, _mm_set1_epi32(65024)));
+    return _mm_add_epi32(q, _mm_cmplt_epi32(r, _mm_setzero_si128()));
+  }
+};
+
+}  // namespace zelt::sse2

@@ -1,0 +1,332 @@
+// The fast paths of block transfer against the scalar rules: random rows of
+// every width around the vector widths, every opacity class, the same
+// pixels as source and destination, and overlapping rectangles of one
+// bitmap, where the ordered walk must be kept.
+#include <gtest/gtest.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+#include <cstring>
+#include <string>
+#include <random>
+#include <vector>
+
+#include "compose/compose.h"
+#include "frame/frame.h"
+#include "frame/simd_sse2.h"
+#include "simd_test_support.h"
+#include "test_host.h"
+
+namespace {
+
+using zelt::BitmapView;
+using zelt::CopyRect;
+using zelt_test::HostArena;
+
+// One row of n pairs through a fast path.
+struct BltRow {
+  zelt::CopyRow rows;
+  void operator()(std::uint8_t* d, const std::uint8_t* s, std::int32_t n, std::int32_t opacity) const {
+    rows(d, 0, s, 0, n, 1, opacity);
+  }
+};
+
+BltRow blt_row(zelt::Isa isa) {
+  return {isa == zelt::Isa::kAvx2 ? zelt::blt_alpha_rows_avx2 : zelt::blt_alpha_rows_sse2};
+}
+
+// The runtime's CPU model, which simd_isa reads, against the CPU's own
+// answer: AVX2 (leaf 7, EBX bit 5) with the OS saving the YMM state (XCR0
+// bits 1 and 2). The scalar build always answers scalar.
+TEST(FrameSimdCore, TheFastPathFollowsTheCpu) {
+#if defined(ZELT_FORCE_SCALAR)
+  EXPECT_EQ(zelt::simd_isa(), zelt::Isa::kScalar);
+#elif defined(__x86_64__) || defined(__i386__)
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  bool avx2 = false;
+  if (__get_cpuid(1, &a, &b, &c, &d) && (c & (1u << 27)) && (c & (1u << 28))) {
+    unsigned lo, hi;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    avx2 = (lo & 6u) == 6u && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 5));
+  }
+  EXPECT_EQ(zelt::simd_isa(), avx2 ? zelt::Isa::kAvx2 : zelt::Isa::kSse2);
+#endif
+}
+
+TEST(FrameSimdCore, Div255IsExactForEvery16BitValue) {
+  for (std::uint32_t x = 0; x < 65536; x += 8) {
+    alignas(16) std::uint16_t in[8], out[8];
+    for (std::uint32_t k = 0; k < 8; ++k) in[k] = static_cast<std::uint16_t>(x + k);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                    zelt::sse2::div255_epu16(_mm_load_si128(reinterpret_cast<const __m128i*>(in))));
+    for (std::uint32_t k = 0; k < 8; ++k) ASSERT_EQ(out[k], (x + k) / 255) << x + k;
+  }
+}
+
+TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRule) {
+  for (const auto& path : zelt_test::runnable_fast_paths()) {
+    const BltRow row = blt_row(path.isa);
+    std::uint32_t seed = 1;
+    for (const std::int32_t n : zelt_test::kSimdWidths) {
+      for (const std::int32_t opacity : zelt_test::kOpacities) {
+        const auto s = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
+        auto fast = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
+        auto ref = fast;
+        row(fast.data(), s.data(), n, opacity);
+        for (std::int32_t i = 0; i < n; ++i) zelt::blt_alpha_pixel(&ref[i * 4], &s[i * 4], opacity);
+        ASSERT_EQ(fast, ref) << path.name << " n=" << n << " opacity=" << opacity;
+        // In place: every pixel is its own source.
+        auto same_fast = s, same_ref = s;
+        row(same_fast.data(), same_fast.data(), n, opacity);
+        for (std::int32_t i = 0; i < n; ++i)
+          zelt::blt_alpha_pixel(&same_ref[i * 4], &same_ref[i * 4], opacity);
+        ASSERT_EQ(same_fast, same_ref) << path.name << " in place, n=" << n;
+        // Rows starting at every pixel offset of a vector: the lead pairs
+        // that align the destination.
+        for (std::int32_t o = 1; o < 8; ++o) {
+          auto shifted = zelt_test::random_bytes(std::size_t(n + o) * 4, seed++);
+          auto shifted_ref = shifted;
+          row(shifted.data() + 4 * o, s.data(), n, opacity);
+          for (std::int32_t i = 0; i < n; ++i)
+            zelt::blt_alpha_pixel(&shifted_ref[std::size_t(o + i) * 4], &s[std::size_t(i) * 4], opacity);
+          ASSERT_EQ(shifted, shifted_ref) << path.name << " offset " << o << " n=" << n;
+        }
+      }
+    }
+  }
+}
+
+// Every source alpha against every destination alpha, at every opacity
+// class: the cases where the rule branches are all met.
+TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRuleForEveryAlphaPair) {
+  std::vector<std::uint8_t> s(256 * 256 * 4), d(256 * 256 * 4);
+  for (int sa = 0; sa < 256; ++sa)
+    for (int da = 0; da < 256; ++da) {
+      const std::size_t i = std::size_t(sa * 256 + da) * 4;
+      s[i] = std::uint8_t(sa * 7), s[i + 1] = std::uint8_t(255 - sa), s[i + 2] = std::uint8_t(da);
+      s[i + 3] = std::uint8_t(sa);
+      d[i] = std::uint8_t(da * 3), d[i + 1] = std::uint8_t(sa + da), d[i + 2] = 255;
+      d[i + 3] = std::uint8_t(da);
+    }
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    for (const std::int32_t opacity : zelt_test::kOpacities) {
+      auto fast = d, ref = d;
+      blt_row(path.isa)(fast.data(), s.data(), 256 * 256, opacity);
+      for (std::size_t i = 0; i < s.size(); i += 4) zelt::blt_alpha_pixel(&ref[i], &s[i], opacity);
+      ASSERT_EQ(fast, ref) << path.name << " opacity=" << opacity;
+    }
+}
+
+TEST(FrameSimdCore, WideDivisionsAreExactBelow2To26) {
+  for (std::uint32_t x = 0; x < (1u << 26); x += 4) {
+    const __m128i v = _mm_set_epi32(int(x + 3), int(x + 2), int(x + 1), int(x));
+    alignas(16) std::uint32_t q255[4], q65025[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(q255), zelt::sse2::Ops::div255_32(v));
+    _mm_store_si128(reinterpret_cast<__m128i*>(q65025), zelt::sse2::Ops::div65025_32(v));
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      if (q255[k] != (x + k) / 255 || q65025[k] != (x + k) / 65025) {
+        FAIL() << x + k << ": " << q255[k] << ", " << q65025[k];
+      }
+    }
+  }
+}
+
+// One row of n pixels as a view.
+BitmapView row_view(std::uint8_t* p, std::int32_t n) { return BitmapView{n, 1, p, p}; }
+
+struct ModeRows {
+  const char* family;
+  std::int32_t mode;
+  zelt::CopyRow (*pick_sse2)(std::int32_t) noexcept;
+  zelt::CopyRow (*pick_avx2)(std::int32_t) noexcept;
+  void (*walk)(const BitmapView&, const BitmapView&, const CopyRect&, std::int32_t,
+               std::int32_t) noexcept;
+};
+
+std::vector<ModeRows> mode_rows() {
+  std::vector<ModeRows> rows;
+  for (std::int32_t mode = 0; mode <= 3; ++mode)
+    rows.push_back({"transfer", mode, zelt::transfer_row_sse2, zelt::transfer_row_avx2,
+                    zelt::transfer_walk});
+  for (std::int32_t mode = 0; mode <= 11; ++mode)
+    rows.push_back({"blend", mode, zelt::blend_row_sse2, zelt::blend_row_avx2, zelt::blend_walk});
+  return rows;
+}
+
+// Runs a fast row and the ordered walk on copies of the same pixels.
+void expect_row_matches_walk(const ModeRows& m, zelt::CopyRow row, const std::vector<std::uint8_t>& s,
+                             const std::vector<std::uint8_t>& d, std::int32_t opacity,
+                             const char* isa, bool in_place) {
+  const auto n = static_cast<std::int32_t>(s.size() / 4);
+  auto fast = d, ref = d;
+  auto fast_s = s, ref_s = s;
+  std::uint8_t* fs = in_place ? fast.data() : fast_s.data();
+  std::uint8_t* rs = in_place ? ref.data() : ref_s.data();
+  row(fast.data(), 0, fs, 0, n, 1, opacity);
+  m.walk(row_view(ref.data(), n), row_view(rs, n), CopyRect{0, 0, 0, 0, n, 1}, m.mode, opacity);
+  ASSERT_EQ(fast, ref) << m.family << " mode " << m.mode << " " << isa << " n=" << n
+                       << " opacity=" << opacity << (in_place ? " in place" : "");
+}
+
+TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalk) {
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    for (const ModeRows& m : mode_rows()) {
+      const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
+      if (row == nullptr) continue;
+      std::uint32_t seed = 7;
+      for (const std::int32_t n : zelt_test::kSimdWidths)
+        for (const std::int32_t opacity : zelt_test::kOpacities) {
+          const auto s = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
+          const auto d = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
+          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false);
+          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), true);
+        }
+    }
+}
+
+// Every source alpha against every destination alpha, colour bytes spread
+// over their range: each branch of each rule is met at every opacity class.
+TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalkForEveryAlphaPair) {
+  std::vector<std::uint8_t> s(256 * 256 * 4), d(256 * 256 * 4);
+  std::mt19937 rng(5);
+  for (int sa = 0; sa < 256; ++sa)
+    for (int da = 0; da < 256; ++da) {
+      const std::size_t i = std::size_t(sa * 256 + da) * 4;
+      for (int k = 0; k < 3; ++k) {
+        s[i + k] = static_cast<std::uint8_t>(rng() >> 24);
+        d[i + k] = static_cast<std::uint8_t>(rng() >> 24);
+      }
+      s[i + 3] = std::uint8_t(sa), d[i + 3] = std::uint8_t(da);
+    }
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    for (const ModeRows& m : mode_rows()) {
+      const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
+      if (row == nullptr) continue;
+      for (const std::int32_t opacity : zelt_test::kOpacities)
+        expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false);
+    }
+}
+
+// Every colour byte pair at full and at one partial coverage, for the rules
+// whose colour arithmetic is widest.
+TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalkForEveryColourPair) {
+  std::vector<std::uint8_t> s(256 * 256 * 4), d(256 * 256 * 4);
+  for (int sv = 0; sv < 256; ++sv)
+    for (int dv = 0; dv < 256; ++dv) {
+      const std::size_t i = std::size_t(sv * 256 + dv) * 4;
+      s[i] = s[i + 1] = s[i + 2] = std::uint8_t(sv);
+      d[i] = d[i + 1] = d[i + 2] = std::uint8_t(dv);
+      s[i + 3] = 255;
+      d[i + 3] = std::uint8_t(dv ^ 0x5A);
+    }
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    for (const ModeRows& m : mode_rows()) {
+      const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
+      if (row == nullptr) continue;
+      for (const std::int32_t opacity : {1, 128, 254, 255})
+        expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false);
+    }
+}
+
+// A bitmap filled with random pixels, and a copy of it for the reference.
+struct Twin {
+  HostArena host;
+  std::int32_t fast, ref;
+  BitmapView fast_view, ref_view;
+  Twin(std::int32_t w, std::int32_t h, std::uint32_t seed) {
+    fast = host.bitmap(w, h);
+    zelt_test::random_pixels(host.base(fast), std::size_t(w) * std::size_t(h) * 4, seed);
+    ref = host.bitmap(w, h);
+    std::memcpy(host.base(ref), host.base(fast), std::size_t(w) * std::size_t(h) * 4);
+    fast_view = *zelt::resolve_bitmap(fast);
+    ref_view = *zelt::resolve_bitmap(ref);
+  }
+};
+
+// Rectangles of one 19 × 11 bitmap onto itself: the same place, shifted by
+// a pixel in each direction (the walk reads pixels it wrote), and disjoint.
+const CopyRect kSelfRects[] = {
+    {2, 2, 2, 2, 15, 7},  {2, 2, 3, 2, 15, 7}, {3, 2, 2, 2, 15, 7}, {2, 2, 2, 3, 15, 7},
+    {2, 3, 2, 2, 15, 7},  {2, 2, 3, 3, 15, 7}, {3, 3, 2, 2, 15, 7}, {0, 0, 10, 6, 9, 5},
+    {0, 0, 0, 0, 19, 11}, {0, 0, 1, 0, 18, 11}, {1, 0, 0, 0, 18, 11}};
+
+TEST(ComposeSimdCore, BltOnOneBitmapKeepsTheOrderedWalk) {
+  for (const std::int32_t opacity : zelt_test::kOpacities) {
+    std::uint32_t seed = 100;
+    for (const CopyRect& r : kSelfRects) {
+      Twin t(19, 11, seed++);
+      zelt::blt_alpha(t.fast_view, t.fast_view, r, opacity);
+      zelt::walk_copy_rect(t.ref_view, t.ref_view, r,
+                           [opacity](std::uint8_t* d, const std::uint8_t* s) {
+                             zelt::blt_alpha_pixel(d, s, opacity);
+                           });
+      ASSERT_EQ(t.host.bytes(t.fast), t.host.bytes(t.ref))
+          << "opacity " << opacity << " rect " << r.sx << "," << r.sy << " -> " << r.dx << ","
+          << r.dy;
+    }
+  }
+}
+
+TEST(ComposeSimdCore, TransferAndBlendOnOneBitmapKeepTheOrderedWalk) {
+  for (const ModeRows& m : mode_rows()) {
+    std::uint32_t seed = 300;
+    for (const CopyRect& r : kSelfRects) {
+      Twin t(19, 11, seed++);
+      if (std::string(m.family) == "transfer") {
+        zelt::transfer_blt(t.fast_view, t.fast_view, r, m.mode, 128);
+      } else {
+        zelt::blend_blt(t.fast_view, t.fast_view, r, m.mode, 128, zelt::runtime_random());
+      }
+      m.walk(t.ref_view, t.ref_view, r, m.mode, 128);
+      ASSERT_EQ(t.host.bytes(t.fast), t.host.bytes(t.ref))
+          << m.family << " mode " << m.mode << " rect " << r.sx << "," << r.sy << " -> " << r.dx
+          << "," << r.dy;
+    }
+  }
+}
+
+TEST(ComposeSimdCore, CopyOnOneBitmapKeepsTheOrderedWalk) {
+  std::uint32_t seed = 200;
+  for (const CopyRect& r : kSelfRects) {
+    Twin t(19, 11, seed++);
+    zelt::blt_copy(t.fast_view, t.fast_view, r);
+    zelt::walk_copy_rect(t.ref_view, t.ref_view, r, [](std::uint8_t* d, const std::uint8_t* s) {
+      std::memmove(d, s, 4);
+    });
+    ASSERT_EQ(t.host.bytes(t.fast), t.host.bytes(t.ref)) << r.sx << "," << r.sy << " -> " << r.dx
+                                                         << "," << r.dy;
+  }
+}
+
+TEST(ComposeSimdCore, WholeRowsAndPartRowsCopyAndClearTheRectangleOnly) {
+  HostArena host;
+  for (const std::int32_t w : {1, 5, 16}) {
+    const std::int32_t src = host.bitmap(w, 6), a = host.bitmap(w, 6), b = host.bitmap(w + 3, 6);
+    host.randomize(src, 1), host.randomize(a, 2), host.randomize(b, 3);
+    const auto sv = *zelt::resolve_bitmap(src), av = *zelt::resolve_bitmap(a),
+               bv = *zelt::resolve_bitmap(b);
+    const auto a0 = host.pixels(a), b0 = host.pixels(b);
+    zelt::blt_copy(av, sv, CopyRect{0, 1, 0, 2, w, 3});  // whole rows of both
+    zelt::blt_copy(bv, sv, CopyRect{0, 1, 2, 2, w, 3});  // part rows of b
+    for (std::int32_t y = 0; y < 6; ++y) {
+      for (std::int32_t x = 0; x < w; ++x) {
+        const bool in = y >= 2 && y < 5;
+        EXPECT_EQ(host.get(a, x, y), in ? host.get(src, x, y - 1) : a0[std::size_t(y * w + x)]);
+      }
+      for (std::int32_t x = 0; x < w + 3; ++x) {
+        const bool in = y >= 2 && y < 5 && x >= 2 && x < w + 2;
+        EXPECT_EQ(host.get(b, x, y), in ? host.get(src, x - 2, y - 1) : b0[std::size_t(y * (w + 3) + x)]);
+      }
+    }
+    const auto before_clear = host.pixels(a);
+    zelt::clear_rect(av, zelt::Rect{0, 1, w, 2});  // whole rows
+    for (std::int32_t y = 0; y < 6; ++y)
+      for (std::int32_t x = 0; x < w; ++x)
+        EXPECT_EQ(host.get(a, x, y),
+                  y == 1 || y == 2 ? zelt_test::Px{} : before_clear[std::size_t(y * w + x)]);
+  }
+}
+
+}  // namespace
