@@ -20,8 +20,9 @@
 // - pixels outside the rectangle, box or grid the export works on are
 //   unchanged; an outline sets the same pixels as on a larger bitmap around
 //   the given one;
-// - the call returned within a time bound (ZELT_FUZZ_CALL_MS, default 100 ms
-//   under the sanitizers) on bitmaps of at most 64 × 64 pixels;
+// - the call returned within a time bound (ZELT_FUZZ_CALL_MS of processor
+//   time, default 100 ms under the sanitizers) on bitmaps of at most 64 × 64
+//   pixels;
 // - when the input made a temporary allocation fail, the call was refused
 //   (no byte changed) or gave the bytes and result of the same call without
 //   the failure.
@@ -30,7 +31,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -605,6 +606,13 @@ void check_call(const Call& c, const Rule& rule) {
 
 // ---- the time bound ---------------------------------------------------------
 
+// Processor time of this thread: the bound holds on a loaded machine too.
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double call_limit_ms() {
   static const double limit = [] {
     const char* s = std::getenv("ZELT_FUZZ_CALL_MS");
@@ -731,10 +739,10 @@ int run_one(std::initializer_list<std::string_view> family, const std::uint8_t* 
   const auto plan = fdp.ConsumeIntegralInRange<int>(0, 7);
   g_alloc = AllocPlan{plan < 3 ? plan : -1, 0, false};
   zelt::alloc_fail_hook() = fail_planned_alloc;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = thread_cpu_ms();
   c.result = c.e->call(c.args.data());
   zelt::alloc_fail_hook() = nullptr;
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ms = thread_cpu_ms() - start;
   note_time(c.e->name, ms);
   if (ms > call_limit_ms()) {
     std::fprintf(stderr, "zelt-fuzz: the call took %.1f ms\n", ms);
