@@ -1,8 +1,9 @@
 // Decoding and checking shared by every fuzz target.
 //
 // One input is one call. The bytes choose an export of the target's family,
-// then a bitmap for every bitmap parameter (a new one of 0..64 × 0..64 pixels
-// against a protected page at its end or its start, a bitmap without pixels,
+// then a bitmap for every bitmap parameter (a new one of 0..64 × 0..64 pixels,
+// now and then 128 or 129 on a side for the grey-map transition, against a
+// protected page at its end or its start, a bitmap without pixels,
 // or a bitmap already used by an earlier parameter: the same bitmap twice),
 // then every other argument from a mix of edge values (0, ±1, W, H, W ± 1,
 // H ± 1, 255, 256, 257, INT_MIN, INT_MAX, powers of two, ...) and random
@@ -277,6 +278,10 @@ std::int32_t make_bitmap(GuardedHost& host, Call& c, FuzzedDataProvider& fdp, in
       const Bitmap& p = c.bitmaps.back();
       b.w = std::clamp(p.w + fdp.ConsumeIntegralInRange<std::int32_t>(-1, 1) * (choice == 6), 0, 64);
       b.h = std::clamp(p.h + fdp.ConsumeIntegralInRange<std::int32_t>(-1, 1) * (choice == 6), 0, 64);
+    } else if (c.e->name == "BitmapTransitionIN" && fdp.ConsumeIntegralInRange<int>(0, 31) == 0) {
+      // Large enough for the transition's table of every grey and alpha pair.
+      b.w = 128 + fdp.ConsumeIntegralInRange<std::int32_t>(0, 1);
+      b.h = 128 + fdp.ConsumeIntegralInRange<std::int32_t>(0, 1);
     } else {
       b.w = size_value(fdp);
       b.h = size_value(fdp);

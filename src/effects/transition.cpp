@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "effects/effects.h"
+#include "frame/alloc_seam.h"
 
 namespace zelt {
 
@@ -60,7 +61,10 @@ void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t
     threshold[g] = transition_threshold(static_cast<std::uint8_t>(g), level, span, ramp);
 
   if (pixels >= kAlphaTableMinPixels) {
-    if (auto* table = static_cast<std::uint8_t*>(std::malloc(256 * 256))) {
+    auto* table = alloc_should_fail(256 * 256)
+                      ? nullptr
+                      : static_cast<std::uint8_t*>(std::malloc(256 * 256));
+    if (table != nullptr) {
       for (int g = 0; g < 256; ++g) fill_alpha_row(table + g * 256, threshold[g], ramp);
       walk_transition(target, map,
                       [table](std::uint8_t a, std::uint8_t g) { return table[g * 256 + a]; });
