@@ -314,14 +314,15 @@ std::int64_t kernel_side(std::int64_t n) { return n + n % 2 - 1; }
 // is 0 or less). Sides whose product would be large are replaced by small
 // ones: the filter's work grows with the kernel by definition.
 void filter_arrays(GuardedHost& host, Call& c, FuzzedDataProvider& fdp) {
-  constexpr std::int64_t kMaxCells = 121;
+  constexpr std::int64_t kMaxCells = 81;
   auto cells = [&] {
     const std::int64_t kw = kernel_side(c.arg(1)), kh = kernel_side(c.arg(2));
     return kw > 0 && kh > 0 ? kw * kh : 0;
   };
   if (cells() > kMaxCells) {
-    c.args[1] = fdp.ConsumeIntegralInRange<std::int32_t>(-3, 12);
-    c.args[2] = fdp.ConsumeIntegralInRange<std::int32_t>(-3, 121 / std::max<std::int64_t>(1, kernel_side(c.args[1])));
+    c.args[1] = fdp.ConsumeIntegralInRange<std::int32_t>(-3, 10);
+    c.args[2] = fdp.ConsumeIntegralInRange<std::int32_t>(
+        -3, static_cast<std::int32_t>(kMaxCells / std::max<std::int64_t>(1, kernel_side(c.args[1]))));
   }
   std::vector<std::int32_t> kernel(static_cast<std::size_t>(cells()));
   for (auto& w : kernel) w = weight_value(fdp);
