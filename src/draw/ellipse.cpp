@@ -356,6 +356,15 @@ class EllipseDrawer {
   i64 floor_ = 0, floor_a_ = -1, floor_b_ = -1;
 };
 
+// Whether the point (fx, fy) lies inside the ellipse of radii (a − 3,
+// b − 3), with a margin that the rounding of the double steps cannot cross.
+bool ring_beyond(i64 a, i64 b, i64 fx, i64 fy) noexcept {
+  if (a < 4 || b < 4) return false;
+  const double qx = static_cast<double>(fx) / static_cast<double>(a - 3);
+  const double qy = static_cast<double>(fy) / static_cast<double>(b - 3);
+  return qx * qx + qy * qy < 0.999;
+}
+
 }  // namespace
 
 void draw_ellipse(const BitmapView& view, std::int32_t cx, std::int32_t cy, std::int32_t rx,
@@ -375,6 +384,22 @@ void draw_ellipse(const BitmapView& view, std::int32_t cx, std::int32_t cy, std:
     }
     k = hi;
   }
+  // Every pixel that ring (a, b) sets lies within about a pixel of the
+  // ellipse of radii (a, b) or of (a − 1, b − 1), so outside the ellipse of
+  // radii (a − 3, b − 3). While the bitmap's farthest pixel lies inside
+  // that ellipse the ring sets no pixel; the rings shrink by one each, so
+  // that holds for the rings up to some k, found by bisection. Only rings
+  // that can reach the bitmap are walked, however large the radii and the
+  // thickness.
+  const i64 far_x = drawer.cols().hi, far_y = drawer.rows().hi;
+  if (rx >= 0 && ry >= 0 && ring_beyond(rx - k, ry - k, far_x, far_y)) {
+    i64 lo = k, hi = std::min<i64>(rx, ry);  // ring_beyond holds at lo, not at hi
+    while (hi - lo > 1) {
+      const i64 mid = lo + (hi - lo) / 2;
+      (ring_beyond(rx - mid, ry - mid, far_x, far_y) ? lo : hi) = mid;
+    }
+    k = hi;
+  }
   for (; k < rings; ++k) {
     const i64 a = i64{rx} - k, b = i64{ry} - k;
     // A negative radius ends the outline. The rings only get smaller: once
@@ -383,6 +408,11 @@ void draw_ellipse(const BitmapView& view, std::int32_t cx, std::int32_t cy, std:
     // neither does any ring after it.
     if (a < 0 || b < 0) break;
     if (b < drawer.rows().lo || a + b < drawer.cols().lo) break;
+    // Every column a ring sets is one its outer walk holds, and that walk
+    // never passes column a (e(0) is raised to a, not beyond): a ring whose
+    // a + 2 falls short of the bitmap's nearest column sets no pixel, nor
+    // does any ring after it.
+    if (a + 2 < drawer.cols().lo) break;
     if (b == 0) {
       drawer.end_points(0);
     } else if (a == 0) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "filter/filter.h"
+#include "frame/alloc_seam.h"
 
 namespace zelt {
 
@@ -10,6 +11,7 @@ ScratchBuffer::ScratchBuffer(std::uint64_t count, std::size_t item_size) noexcep
   const std::uint64_t limit = static_cast<std::uint64_t>(PTRDIFF_MAX);
   if (item_size == 0 || count > limit / item_size) return;
   const std::uint64_t bytes = count * item_size;
+  if (alloc_should_fail(static_cast<std::size_t>(bytes))) return;
   data_ = std::malloc(bytes == 0 ? 1 : static_cast<std::size_t>(bytes));
 }
 
