@@ -39,7 +39,7 @@ inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int3
   using V = typename O::V;
   constexpr std::int32_t k = O::kPixels;
   const V op = O::set(opacity);
-  const auto step = [&rule, op](std::uint8_t* dp, const std::uint8_t* sp) {
+  const auto step = [&](std::uint8_t* dp, const std::uint8_t* sp) {
     const V sv = O::load(sp), dv = O::load(dp);
     const V a = O::alpha32(sv);
     V u, full;
@@ -64,7 +64,7 @@ inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int3
   // Up to k pairs through a small buffer, so that no byte beyond them is
   // read or written.
   const auto few = [&step](std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
-    std::uint8_t db[4 * k] = {}, sb[4 * k] = {};
+    std::uint8_t db[4 * O::kPixels] = {}, sb[4 * O::kPixels] = {};
     const std::size_t bytes = static_cast<std::size_t>(count) * 4;
     std::memcpy(sb, sp, bytes);
     std::memcpy(db, dp, bytes);
