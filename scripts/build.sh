@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 cmake --preset native >/dev/null
 cmake --build --preset native
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target zeltcore
+cmake --build --preset win32
 build/native/bin/zeltfx gallery build/gallery
 echo "gallery: $PWD/build/gallery/index.html"
 echo "DLL:     $PWD/build/win32/bin/zeltcore.dll"

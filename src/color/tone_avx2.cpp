@@ -101,26 +101,33 @@ void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noex
                                  _mm256_mullo_epi32(w[3 * r + 2], b2));
     return _mm256_and_si256(_mm256_or_si256(s, _mm256_cmpgt_epi32(s, k254)), k255);
   };
-  // Weights of magnitude up to 42 keep every product and sum within the
-  // signed 16-bit range (3 · 255 · 42 = 32130), where 16-bit lanes give the
-  // same sums; the byte sits in the low half of its lane, the high half
-  // stays 0 and never passes the limit.
+  // Weights of magnitude up to 42 fit signed bytes and keep every product
+  // and sum within the signed 16-bit range (3 · 255 · 42 = 32130), where
+  // the byte-pair products of vpmaddubsw give the same sums: per pixel
+  // (w0·b0 + w1·b1) and (w2·b2 + 0·alpha), added into one 32-bit lane.
   bool small = true;
   for (int i = 0; i < 9; ++i) small = small && m[i] >= -42 && m[i] <= 42;
   if (small) {
-    const V k254w = _mm256_set1_epi32(254);
-    const auto row16 = [&](V b0, V b1, V b2, int r) {
-      const V s = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(w[3 * r], b0),
-                                                    _mm256_mullo_epi16(w[3 * r + 1], b1)),
-                                   _mm256_mullo_epi16(w[3 * r + 2], b2));
-      return _mm256_and_si256(_mm256_or_si256(s, _mm256_cmpgt_epi16(s, k254w)), k255);
+    V wb[3];
+    for (int r = 0; r < 3; ++r) {
+      const std::uint32_t packed = static_cast<std::uint8_t>(m[3 * r]) |
+                                   static_cast<std::uint32_t>(static_cast<std::uint8_t>(m[3 * r + 1])) << 8 |
+                                   static_cast<std::uint32_t>(static_cast<std::uint8_t>(m[3 * r + 2])) << 16;
+      wb[r] = _mm256_set1_epi32(static_cast<int>(packed));
+    }
+    const V ones = _mm256_set1_epi16(1);
+    const auto row8 = [&](V x, int r) {
+      const V s = _mm256_madd_epi16(_mm256_maddubs_epi16(x, wb[r]), ones);
+      return _mm256_and_si256(_mm256_or_si256(s, _mm256_cmpgt_epi32(s, k254)), k255);
+    };
+    const auto put = [](V x, V b, int k) {
+      return _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(0xFF << (8 * k)), x),
+                             _mm256_slli_epi32(b, 8 * k));
     };
     each_eight(p, n, [&](V x) {
-      V b0 = byte_lane(x, 0), b1 = byte_lane(x, 1), b2 = byte_lane(x, 2);
-      b0 = row16(b0, b1, b2, 0);
-      b1 = row16(b0, b1, b2, 1);
-      b2 = row16(b0, b1, b2, 2);
-      return join(x, b0, b1, b2);
+      x = put(x, row8(x, 0), 0);
+      x = put(x, row8(x, 1), 1);
+      return put(x, row8(x, 2), 2);
     });
     return;
   }

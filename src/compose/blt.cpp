@@ -82,6 +82,7 @@ void blt_copy(const BitmapView& dst, const BitmapView& src, const CopyRect& r) n
 
 void clear_rect(const BitmapView& view, const Rect& r) noexcept {
   if (r.w <= 0 || r.h <= 0) return;
+#if defined(_WIN32)
   if (simd_isa() != Isa::kScalar) {
     // The fill's stores: the C runtime's memset of a 32-bit Windows
     // process is markedly slower.
@@ -89,6 +90,7 @@ void clear_rect(const BitmapView& view, const Rect& r) noexcept {
     fill_rows_sse2(view.pixel_at(r.x, r.y), view.row_stride(), r.w, r.h, kClear);
     return;
   }
+#endif
   const std::size_t bytes = static_cast<std::size_t>(r.w) * 4;
   if (r.w == view.width) {
     // Whole rows: one block in memory.

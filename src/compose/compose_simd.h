@@ -63,7 +63,7 @@ inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int3
   };
   // Up to k pairs through a small buffer, so that no byte beyond them is
   // read or written.
-  const auto few = [&](std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
+  const auto few = [&step](std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
     std::uint8_t db[4 * O::kPixels] = {}, sb[4 * O::kPixels] = {};
     const std::size_t bytes = static_cast<std::size_t>(count) * 4;
     std::memcpy(sb, sp, bytes);

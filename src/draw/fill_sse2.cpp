@@ -10,6 +10,12 @@ namespace {
 
 void fill_run_sse2(std::uint8_t* p, std::size_t n, __m128i four, const std::uint8_t px[4]) noexcept {
   std::size_t i = 0;
+  for (; i + 16 <= n; i += 16, p += 64) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 48), four);
+  }
   for (; i + 4 <= n; i += 4, p += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
   for (; i < n; ++i, p += 4) std::memcpy(p, px, 4);
 }
