@@ -6,39 +6,13 @@
 #include <immintrin.h>
 
 #include "color/color.h"
+#include "color/color_avx2.h"
 
 namespace zelt {
 
 namespace {
 
-using V = __m256i;
-
-inline V load(const std::uint8_t* p) noexcept {
-  return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
-}
-inline void store(std::uint8_t* p, V v) noexcept { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
-
-template <class Map>
-inline void each_eight(std::uint8_t* p, std::size_t n, const Map& map) noexcept {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8, p += 32) store(p, map(load(p)));
-  if (i < n) {
-    alignas(32) std::uint8_t buf[32] = {};
-    const std::size_t bytes = (n - i) * 4;
-    std::memcpy(buf, p, bytes);
-    store(buf, map(load(buf)));
-    std::memcpy(p, buf, bytes);
-  }
-}
-
-inline V byte_lane(V x, int k) noexcept {
-  return _mm256_and_si256(_mm256_srli_epi32(x, 8 * k), _mm256_set1_epi32(0xFF));
-}
-inline V join(V x, V c0, V c1, V c2) noexcept {
-  const V alpha = _mm256_and_si256(x, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-  return _mm256_or_si256(_mm256_or_si256(alpha, c0),
-                         _mm256_or_si256(_mm256_slli_epi32(c1, 8), _mm256_slli_epi32(c2, 16)));
-}
+using namespace color_avx2;
 
 // truncate_clamp255: NaN and everything up to 0 give 0 (max returns its
 // second operand 0 for NaN), everything from 255 up gives 255.

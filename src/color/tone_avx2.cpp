@@ -7,44 +7,14 @@
 #include <immintrin.h>
 
 #include "color/color.h"
+#include "color/color_avx2.h"
 
 namespace zelt {
 
 namespace {
 
-using V = __m256i;
+using namespace color_avx2;
 
-inline V load(const std::uint8_t* p) noexcept {
-  return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
-}
-inline void store(std::uint8_t* p, V v) noexcept { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
-
-// Runs map over n packed pixels; the last n mod 8 go through a buffer, so
-// nothing beyond the pixels is read or written.
-template <class Map>
-inline void each_eight(std::uint8_t* p, std::size_t n, const Map& map) noexcept {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8, p += 32) store(p, map(load(p)));
-  if (i < n) {
-    alignas(32) std::uint8_t buf[32] = {};
-    const std::size_t bytes = (n - i) * 4;
-    std::memcpy(buf, p, bytes);
-    store(buf, map(load(buf)));
-    std::memcpy(p, buf, bytes);
-  }
-}
-
-inline V byte_lane(V x, int k) noexcept {
-  return _mm256_and_si256(_mm256_srli_epi32(x, 8 * k), _mm256_set1_epi32(0xFF));
-}
-inline V alpha_of(V x) noexcept {
-  return _mm256_and_si256(x, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-}
-// Bytes 0, 1, 2 from three lanes of 0..255 and alpha from x.
-inline V join(V x, V c0, V c1, V c2) noexcept {
-  return _mm256_or_si256(_mm256_or_si256(alpha_of(x), c0),
-                         _mm256_or_si256(_mm256_slli_epi32(c1, 8), _mm256_slli_epi32(c2, 16)));
-}
 inline V grey_pixel(V x, V g) noexcept { return join(x, g, g, g); }
 
 }  // namespace
