@@ -214,28 +214,34 @@ inline std::uint8_t matrix_row(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2
   return static_cast<std::uint8_t>(t < 255 ? t : 255);
 }
 
-// Sepia, single. The rows run in place and in order: row 2 reads the new
-// byte 0, row 3 the new bytes 0 and 1.
-//   byte 0: 0.583 0.959 0.379    byte 1: 0.539 0.879 0.358
-//   byte 2: 0.362 0.524 0.321
-inline std::uint32_t sepia_pixel(std::uint32_t w) noexcept {
+// Weights of the fixed matrices, row by row (row r makes byte r; within a
+// row they multiply bytes 0, 1, 2). Sepia is single, the second matrix
+// double; the fast paths read the same tables.
+inline constexpr float kSepiaWeights[9] = {0.583f, 0.959f, 0.379f, 0.539f, 0.879f,
+                                           0.358f, 0.362f, 0.524f, 0.321f};
+inline constexpr double kCarmimWeights[9] = {0.483, 0.359, 0.279, 0.339, 0.379,
+                                             0.158, 0.362, 0.224, 0.221};
+
+// A fixed matrix in its format, rows in place and in order: row 2 reads the
+// new byte 0, row 3 the new bytes 0 and 1.
+template <class Real>
+inline std::uint32_t fixed_matrix_pixel(std::uint32_t w, const Real (&m)[9]) noexcept {
   std::uint8_t b0 = byte_at(w, 0), b1 = byte_at(w, 1), b2 = byte_at(w, 2);
-  b0 = matrix_row(b0, b1, b2, 0.583f, 0.959f, 0.379f);
-  b1 = matrix_row(b0, b1, b2, 0.539f, 0.879f, 0.358f);
-  b2 = matrix_row(b0, b1, b2, 0.362f, 0.524f, 0.321f);
+  b0 = matrix_row(b0, b1, b2, m[0], m[1], m[2]);
+  b1 = matrix_row(b0, b1, b2, m[3], m[4], m[5]);
+  b2 = matrix_row(b0, b1, b2, m[6], m[7], m[8]);
   return with_colour(w, b0, b1, b2);
 }
 
-// The second fixed matrix, double, chained in place like sepia. Only row 1
-// can reach the limit; rows 2 and 3 stay below 224 and 206.
-//   byte 0: 0.483 0.359 0.279    byte 1: 0.339 0.379 0.158
-//   byte 2: 0.362 0.224 0.221
+// Sepia, single.
+inline std::uint32_t sepia_pixel(std::uint32_t w) noexcept {
+  return fixed_matrix_pixel(w, kSepiaWeights);
+}
+
+// The second fixed matrix, double. Only row 1 can reach the limit; rows 2
+// and 3 stay below 224 and 206.
 inline std::uint32_t carmim_pixel(std::uint32_t w) noexcept {
-  std::uint8_t b0 = byte_at(w, 0), b1 = byte_at(w, 1), b2 = byte_at(w, 2);
-  b0 = matrix_row(b0, b1, b2, 0.483, 0.359, 0.279);
-  b1 = matrix_row(b0, b1, b2, 0.339, 0.379, 0.158);
-  b2 = matrix_row(b0, b1, b2, 0.362, 0.224, 0.221);
-  return with_colour(w, b0, b1, b2);
+  return fixed_matrix_pixel(w, kCarmimWeights);
 }
 
 // The caller's matrix, row by row: m[0..2] make byte 0, m[3..5] byte 1,

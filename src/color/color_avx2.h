@@ -44,4 +44,16 @@ inline V join(V x, V c0, V c1, V c2) noexcept {
                          _mm256_or_si256(_mm256_slli_epi32(c1, 8), _mm256_slli_epi32(c2, 16)));
 }
 
+// Three chained matrix rows on eight pixels: row(b0, b1, b2, r) makes byte
+// r from the bytes as they are then, so row 2 sees the new byte 0 and row 3
+// the new bytes 0 and 1. Alpha is kept.
+template <class Row>
+inline V chained_rows(V x, const Row& row) noexcept {
+  V b0 = byte_lane(x, 0), b1 = byte_lane(x, 1), b2 = byte_lane(x, 2);
+  b0 = row(b0, b1, b2, 0);
+  b1 = row(b0, b1, b2, 1);
+  b2 = row(b0, b1, b2, 2);
+  return join(x, b0, b1, b2);
+}
+
 }  // namespace zelt::color_avx2

@@ -101,20 +101,14 @@ void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noex
     });
     return;
   }
-  each_eight(p, n, [&](V x) {
-    V b0 = byte_lane(x, 0), b1 = byte_lane(x, 1), b2 = byte_lane(x, 2);
-    b0 = row(b0, b1, b2, 0);
-    b1 = row(b0, b1, b2, 1);
-    b2 = row(b0, b1, b2, 2);
-    return join(x, b0, b1, b2);
-  });
+  each_eight(p, n, [&](V x) { return chained_rows(x, row); });
 }
 
 // Sepia in single precision: s = (b0·w0 + b1·w1) + b2·w2, then the
 // truncation limited to 255 (s is never negative, so limiting s to 255
 // before truncating gives the same byte).
 void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept {
-  const float wt[9] = {0.583f, 0.959f, 0.379f, 0.539f, 0.879f, 0.358f, 0.362f, 0.524f, 0.321f};
+  const float (&wt)[9] = kSepiaWeights;
   __m256 w[9];
   for (int i = 0; i < 9; ++i) w[i] = _mm256_set1_ps(wt[i]);
   const __m256 limit = _mm256_set1_ps(255.0f);
@@ -125,18 +119,12 @@ void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept {
         _mm256_mul_ps(_mm256_cvtepi32_ps(b2), w[3 * r + 2]));
     return _mm256_cvttps_epi32(_mm256_min_ps(s, limit));
   };
-  each_eight(p, n, [&](V x) {
-    V b0 = byte_lane(x, 0), b1 = byte_lane(x, 1), b2 = byte_lane(x, 2);
-    b0 = row(b0, b1, b2, 0);
-    b1 = row(b0, b1, b2, 1);
-    b2 = row(b0, b1, b2, 2);
-    return join(x, b0, b1, b2);
-  });
+  each_eight(p, n, [&](V x) { return chained_rows(x, row); });
 }
 
 // The second matrix in double precision, four pixels per half.
 void color_carmim_avx2(std::uint8_t* p, std::size_t n) noexcept {
-  const double wt[9] = {0.483, 0.359, 0.279, 0.339, 0.379, 0.158, 0.362, 0.224, 0.221};
+  const double (&wt)[9] = kCarmimWeights;
   __m256d w[9];
   for (int i = 0; i < 9; ++i) w[i] = _mm256_set1_pd(wt[i]);
   const __m256d limit = _mm256_set1_pd(255.0);
@@ -154,13 +142,7 @@ void color_carmim_avx2(std::uint8_t* p, std::size_t n) noexcept {
                             _mm256_extracti128_si256(b2, 1), r);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
   };
-  const auto exact = [&](V x) {
-    V b0 = byte_lane(x, 0), b1 = byte_lane(x, 1), b2 = byte_lane(x, 2);
-    b0 = row(b0, b1, b2, 0);
-    b1 = row(b0, b1, b2, 1);
-    b2 = row(b0, b1, b2, 2);
-    return join(x, b0, b1, b2);
-  };
+  const auto exact = [&](V x) { return chained_rows(x, row); };
   // A first pass in single precision with the weights rounded to single:
   // its sums lie within 1e-4 of the double sums (at most 286, with five
   // roundings of about 2^-24 each, and the weights' own rounding), so
