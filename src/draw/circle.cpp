@@ -1,7 +1,8 @@
 // Circle and arc outlines, ring by ring, run by run through the rectangle
-// fill.
+// fill, or, for rings wholly inside the bitmap, by direct stores.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "draw/draw.h"
 #include "frame/numeric.h"
@@ -88,6 +89,10 @@ class CircleDrawer {
       : view_(view), cx_(cx), cy_(cy), arc_(arc), color_(color) {
     rows_ = axis_span(cy, view.height);
     cols_ = axis_span(cx, view.width);
+    const std::uint8_t px[4] = {color.blue, color.green, color.red, color.alpha};
+    std::memcpy(&word_, px, 4);
+    // Every run's angle lies in 0..360 (the offset v lies in 0..61).
+    full_ = arc.start == 0 && arc.end == 360;
   }
 
   // One ring with walk radius r >= 1 (the outline's radius − 1).
@@ -109,6 +114,69 @@ class CircleDrawer {
   }
 
   void centre() noexcept { fill_run(view_, cx_, cy_, 1, 1, color_); }
+
+  // Whether every pixel ring r can set lies inside the bitmap. Every step
+  // the walk draws has 0 <= Y <= X <= r and Xi >= r − 1 − Y >= −1 (X starts
+  // at r and Xi at r − 1, each falls by at most one per step, and the walk
+  // runs while X >= Y), so its runs lie within cx ± r, cy ± r.
+  bool ring_inside(i64 r) const noexcept {
+    return cx_ - r >= 0 && cx_ + r < view_.width && cy_ - r >= 0 && cy_ + r < view_.height;
+  }
+
+  // A ring wholly inside the bitmap (ring_inside), every step drawn, with
+  // stores at running addresses instead of a clipped fill per run. The
+  // runs are those of draw_step; only the order of the stores differs,
+  // which cannot show, every store setting the same colour. In the full
+  // circle every angle is in the arc: no angle is computed, and the runs
+  // of step 0 on the rows cy ± 0, the same pixels, are simply set twice.
+  void ring_direct(i64 r) noexcept {
+    std::uint8_t* const c = view_.pixel_at(static_cast<std::int32_t>(cx_), static_cast<std::int32_t>(cy_));
+    const std::ptrdiff_t down = -view_.row_stride();  // one row down
+    CircleWalk w;
+    w.start(r);
+    if (full_) {
+      for (; w.running(); w.step()) {
+        // Rows cy ± Y: columns Xi + 1..X either side; columns cx ± Y:
+        // rows Xi + 1..X either side.
+        const std::ptrdiff_t y = static_cast<std::ptrdiff_t>(w.y);
+        const std::ptrdiff_t lo = static_cast<std::ptrdiff_t>(w.xi) + 1, hi = static_cast<std::ptrdiff_t>(w.x);
+        std::uint8_t* const row_d = c + y * down;
+        std::uint8_t* const row_u = c - y * down;
+        for (std::ptrdiff_t k = lo; k <= hi; ++k) {
+          put(row_d + 4 * k), put(row_d - 4 * k), put(row_u + 4 * k), put(row_u - 4 * k);
+        }
+        if (w.x != w.y) {
+          std::uint8_t* const col_r = c + 4 * y;
+          std::uint8_t* const col_l = c - 4 * y;
+          for (std::ptrdiff_t k = lo; k <= hi; ++k) {
+            put(col_r + k * down), put(col_l + k * down), put(col_r - k * down), put(col_l - k * down);
+          }
+        }
+      }
+      return;
+    }
+    for (; w.running(); w.step()) {
+      const i64 v = (61 * w.y) / w.r;
+      const std::ptrdiff_t y = static_cast<std::ptrdiff_t>(w.y);
+      const std::ptrdiff_t lo = static_cast<std::ptrdiff_t>(w.xi) + 1, hi = static_cast<std::ptrdiff_t>(w.x);
+      std::uint8_t* const row_d = c + y * down;
+      std::uint8_t* const row_u = c - y * down;
+      if (arc_.contains(270 - v)) line(row_d, 4, lo, hi);
+      if (arc_.contains(90 + v)) line(row_d, -4, lo, hi);
+      if (y != 0) {
+        if (arc_.contains(270 + v)) line(row_u, 4, lo, hi);
+        if (arc_.contains(90 - v)) line(row_u, -4, lo, hi);
+      }
+      if (w.x != w.y) {
+        std::uint8_t* const col_r = c + 4 * y;
+        std::uint8_t* const col_l = c - 4 * y;
+        if (arc_.contains(180 + v)) line(col_r, down, lo, hi);
+        if (arc_.contains(180 - v)) line(col_l, down, lo, hi);
+        if (arc_.contains(360 - v)) line(col_r, -down, lo, hi);
+        if (arc_.contains(v)) line(col_l, -down, lo, hi);
+      }
+    }
+  }
 
  private:
   // Moves the walk forward to step `to` (or the nearest earlier step where
@@ -154,11 +222,20 @@ class CircleDrawer {
     if (arc_.contains(angle)) fill_run(view_, x, y, w, h, color_);
   }
 
+  void put(std::uint8_t* p) const noexcept { std::memcpy(p, &word_, 4); }
+
+  // The pixels p + k·step for k = lo..hi.
+  void line(std::uint8_t* p, std::ptrdiff_t step, std::ptrdiff_t lo, std::ptrdiff_t hi) const noexcept {
+    for (std::ptrdiff_t k = lo; k <= hi; ++k) put(p + k * step);
+  }
+
   const BitmapView& view_;
   i64 cx_, cy_;
   Arc arc_;
   FillColor color_;
   AxisSpan rows_{}, cols_{};
+  std::uint32_t word_ = 0;  // the colour's four bytes, in memory order
+  bool full_ = false;
 };
 
 // Distance bounds from the centre to the bitmap's pixels, given the
@@ -210,7 +287,11 @@ void draw_circle(const BitmapView& view, std::int32_t cx, std::int32_t cy, std::
       r = 3;  // every ring from here down to r = 3 is skipped
       continue;
     }
-    drawer.ring(r);
+    if (drawer.ring_inside(r)) {
+      drawer.ring_direct(r);
+    } else {
+      drawer.ring(r);
+    }
   }
 }
 
