@@ -230,6 +230,115 @@ TEST(DrawCore, EllipseWindowsMatchTheSteppedWalkForEverySmallRing) {
   EXPECT_EQ(failures, 0);
 }
 
+// Rings whose box lies inside the bitmap are set by direct stores, the
+// others through the clipped fill; a thick outline near an edge mixes both.
+// Every small ring inside, at the edges and just across them, then random
+// outlines inside, across the edges and outside, against the plain walks
+// (which fill every run through the clipping).
+// Two bitmaps of one background byte, each with two rows and a few pixels
+// of guard bytes before and after it, which no outline may change.
+struct Reused {
+  std::vector<std::uint8_t> fast_px, plain_px;
+  std::int32_t w = 0, h = 0;
+  std::size_t guard = 0;
+  void reset(std::int32_t width, std::int32_t height, std::uint32_t seed) {
+    w = width, h = height, guard = (std::size_t(width) * 2 + 8) * 4;
+    const std::size_t n = std::size_t(width) * std::size_t(height) * 4 + 2 * guard;
+    for (auto* px : {&fast_px, &plain_px}) px->assign(n, static_cast<std::uint8_t>(seed & 0x7F));
+    for (std::size_t k = 0; k < guard; ++k) fast_px[k] = fast_px[n - 1 - k] = 0xEE;
+  }
+  static BitmapView view(std::vector<std::uint8_t>& px, std::int32_t w, std::int32_t h, std::size_t guard) {
+    std::uint8_t* base = px.data() + guard;
+    return {w, h, base + std::size_t(h - 1) * std::size_t(w) * 4, base};
+  }
+  BitmapView fast() { return view(fast_px, w, h, guard); }
+  BitmapView plain() { return view(plain_px, w, h, guard); }
+  bool same() const {
+    const std::size_t n = fast_px.size();
+    for (std::size_t k = 0; k < guard; ++k)
+      if (fast_px[k] != 0xEE || fast_px[n - 1 - k] != 0xEE) return false;
+    return std::equal(fast_px.begin() + std::ptrdiff_t(guard), fast_px.end() - std::ptrdiff_t(guard),
+                      plain_px.begin() + std::ptrdiff_t(guard));
+  }
+};
+
+TEST(DrawCore, DirectStoresMatchTheClippedFillsForSmallRings) {
+  Reused p;
+  int failures = 0;
+  // Centre (64, 64) on 129 × 129, and centres whose box just touches or
+  // just crosses the left and top edges.
+  for (i64 a = 1; a <= 60; ++a)
+    for (i64 b = 1; b <= 60; ++b)
+      for (const auto& c : {std::pair<i64, i64>{64, 64}, {a, b}, {a - 1, 64}, {64, b - 1}})
+        for (const i64 thickness : {1, 4}) {
+          p.reset(129, 129, static_cast<std::uint32_t>(a * 61 + b));
+          zelt::draw_ellipse(p.fast(), static_cast<std::int32_t>(c.first),
+                             static_cast<std::int32_t>(c.second), static_cast<std::int32_t>(a),
+                             static_cast<std::int32_t>(b), static_cast<std::int32_t>(thickness), kInk);
+          plain_ellipse(p.plain(), c.first, c.second, a, b, thickness);
+          if (!p.same() && ++failures <= 5)
+            ADD_FAILURE() << "radii " << a << "," << b << " centre " << c.first << "," << c.second
+                          << " thickness " << thickness;
+        }
+  for (i64 radius = 1; radius <= 64; ++radius)
+    for (const i64 edge : {i64{64}, radius - 1, radius - 2, 129 - radius, 130 - radius})
+      for (const i64 thickness : {1, 4})
+        for (const auto& arc : {std::pair<i64, i64>{0, 0}, {30, 290}, {300, 40}}) {
+          p.reset(129, 129, static_cast<std::uint32_t>(radius));
+          zelt::draw_circle(p.fast(), static_cast<std::int32_t>(edge), 64,
+                            static_cast<std::int32_t>(radius), static_cast<std::int32_t>(thickness),
+                            static_cast<std::int32_t>(arc.first), static_cast<std::int32_t>(arc.second),
+                            kInk);
+          plain_circle(p.plain(), edge, 64, radius, thickness, arc.first, arc.second);
+          if (!p.same() && ++failures <= 5)
+            ADD_FAILURE() << "radius " << radius << " centre " << edge << ",64 thickness " << thickness
+                          << " angles " << arc.first << "," << arc.second;
+        }
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(DrawCore, DirectStoresMatchTheClippedFillsOnRandomOutlines) {
+  std::mt19937 rng(23);
+  auto pick = [&](i64 lo, i64 hi) { return std::uniform_int_distribution<i64>(lo, hi)(rng); };
+  Reused p;
+  // A centre coordinate on an axis of n pixels for a ring of radius r:
+  // with the box inside (when it fits), with the box at or one past an
+  // edge, or anywhere near the bitmap.
+  auto place = [&](i64 r, i64 n) -> i64 {
+    switch (pick(0, 2)) {
+      case 0: return r <= n - 1 - r ? pick(r, n - 1 - r) : pick(0, n - 1);
+      case 1: return pick(0, 1) ? r - pick(0, 1) : n - 1 - r + pick(0, 1);
+      default: return pick(-r - 5, n + r + 5);
+    }
+  };
+  for (int i = 0; i < 4000; ++i) {
+    const auto w = static_cast<std::int32_t>(pick(1, 150)), h = static_cast<std::int32_t>(pick(1, 150));
+    p.reset(w, h, static_cast<std::uint32_t>(i));
+    const i64 thickness = i % 5 == 0 ? pick(-2, 2) : i % 5 == 1 ? pick(50, 200) : pick(1, 8);
+    const bool full = pick(0, 1) != 0;
+    if (i % 2 == 0) {
+      const i64 radius = i % 8 == 0 ? pick(-3, 4) : pick(1, 90);
+      const i64 cx = place(radius - 1, w), cy = place(radius - 1, h);
+      const i64 start = full ? 0 : pick(-400, 400), end = full ? 360 * pick(-1, 1) : pick(-400, 400);
+      zelt::draw_circle(p.fast(), static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy),
+                        static_cast<std::int32_t>(radius), static_cast<std::int32_t>(thickness),
+                        static_cast<std::int32_t>(start), static_cast<std::int32_t>(end), kInk);
+      plain_circle(p.plain(), cx, cy, radius, thickness, start, end);
+      ASSERT_TRUE(p.same()) << w << "x" << h << " centre " << cx << "," << cy << " radius " << radius
+                            << " thickness " << thickness << " angles " << start << "," << end;
+    } else {
+      const i64 a = i % 8 == 1 ? pick(-2, 3) : pick(1, 90), b = i % 8 == 3 ? pick(-2, 3) : pick(1, 90);
+      const i64 cx = place(a, w), cy = place(b, h);
+      zelt::draw_ellipse(p.fast(), static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy),
+                         static_cast<std::int32_t>(a), static_cast<std::int32_t>(b),
+                         static_cast<std::int32_t>(thickness), kInk);
+      plain_ellipse(p.plain(), cx, cy, a, b, thickness);
+      ASSERT_TRUE(p.same()) << w << "x" << h << " centre " << cx << "," << cy << " radii " << a << ","
+                            << b << " thickness " << thickness;
+    }
+  }
+}
+
 // Pixel sets of outlines drawn around the centre of a canvas with room to
 // spare on every side.
 class Canvas {

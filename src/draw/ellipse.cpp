@@ -1,5 +1,6 @@
 // Ellipse outlines, ring by ring, one horizontal run per row and side
-// through the rectangle fill.
+// through the rectangle fill, or, for rings wholly inside the bitmap, by
+// direct stores.
 //
 // One ring with radii (a, b) uses the midpoint walk of (a, b), the outer
 // walk, and that of (a − 1, b − 1), the inner walk. A walk starts at
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "draw/draw.h"
 
@@ -264,12 +266,72 @@ class EllipseWalk {
   bool ahead_ = false;
 };
 
+// The same midpoint walk stepped from its start (0, b), one step at a time
+// with the decision terms of the walk kept incrementally, for a ring whose
+// every row is drawn: the rows b, b − 1, ..., 0 in turn, each with the
+// smallest and the largest column the walk holds on it, and e(0) raised to
+// a when b >= 1. Region 1 steps one column right and, when P >= 0, one row
+// down; region 2 steps one row down and, when P <= 0, one column right:
+//   region 1: P starts at B − A·b + floor(A / 4) (while 2B·X < 2A·Y),
+//   region 2: P starts at B·X² + B·X + floor(B / 4) + A·(Y − 1)² − AB.
+// Radii as for EllipseWalk (a·b < 2^30), so every term stays below 2^63.
+class SteppedEllipseWalk {
+ public:
+  SteppedEllipseWalk(i64 a, i64 b) noexcept
+      : a_(a), b_(b), A_(a * a), B_(b * b), y_(b), px_(0), py_(2 * A_ * b),
+        p_(B_ - A_ * b + A_ / 4) {}
+
+  // Row y of the walk (the next one down), then moves to row y − 1.
+  EllipseWalk::Row next() noexcept {
+    const i64 y = y_;
+    EllipseWalk::Row row{x_, x_};
+    if (region1_) {
+      while (px_ < py_) {
+        ++x_, px_ += 2 * B_;
+        if (p_ < 0) {
+          p_ += B_ + px_;
+          row.xmax = x_;
+        } else {
+          --y_, py_ -= 2 * A_;
+          p_ += B_ + px_ - py_;
+          return raised(row, y);
+        }
+      }
+      region1_ = false;
+      p_ = B_ * x_ * x_ + B_ * x_ + B_ / 4 + A_ * (y_ - 1) * (y_ - 1) - A_ * B_;
+    }
+    if (y_ > 0) {
+      --y_, py_ -= 2 * A_;
+      if (p_ > 0) {
+        p_ += A_ - py_;
+      } else {
+        ++x_, px_ += 2 * B_;
+        p_ += A_ - py_ + px_;
+      }
+    }
+    return raised(row, y);
+  }
+
+ private:
+  EllipseWalk::Row raised(EllipseWalk::Row row, i64 y) const noexcept {
+    if (y == 0 && b_ >= 1) row.xmax = std::max(row.xmax, a_);
+    return row;
+  }
+
+  i64 a_, b_, A_, B_;
+  i64 x_ = 0, y_;
+  i64 px_, py_, p_;
+  bool region1_ = true;
+};
 
 class EllipseDrawer {
  public:
   EllipseDrawer(const BitmapView& view, i64 cx, i64 cy, FillColor color) noexcept
       : view_(view), cx_(cx), cy_(cy), color_(color),
-        rows_(axis_span(cy, view.height)), cols_(axis_span(cx, view.width)) {}
+        rows_(axis_span(cy, view.height)), cols_(axis_span(cx, view.width)) {
+    const std::uint8_t px[4] = {color.blue, color.green, color.red, color.alpha};
+    std::memcpy(&word_, px, 4);
+  }
 
   const AxisSpan& rows() const noexcept { return rows_; }
   const AxisSpan& cols() const noexcept { return cols_; }
@@ -325,6 +387,41 @@ class EllipseDrawer {
     }
   }
 
+  // Whether the ring's box cx ± a, cy ± b lies inside the bitmap: then
+  // every row of the ring is drawn.
+  bool ring_inside(i64 a, i64 b) const noexcept {
+    return cx_ - a >= 0 && cx_ + a < view_.width && cy_ - b >= 0 && cy_ + b < view_.height;
+  }
+
+  // A ring inside the bitmap (ring_inside; a, b >= 1, a·b < 2^30): both
+  // walks stepped from their starts, each row's runs set by stores at
+  // running addresses instead of clipped fills. The pixels are those of
+  // ring(); only the order of the stores differs, which cannot show, every
+  // store setting the same colour. A row reaching past the bitmap's columns
+  // (no walk passes column a, but the stores do not rely on it) goes
+  // through the clipped fill.
+  void ring_direct(i64 a, i64 b) noexcept {
+    carry_a_ = carry_b_ = -1, floor_a_ = floor_b_ = -1;
+    SteppedEllipseWalk outer(a, b), inner(a - 1, b - 1);
+    std::uint8_t* const c = view_.pixel_at(static_cast<std::int32_t>(cx_), static_cast<std::int32_t>(cy_));
+    const std::ptrdiff_t down = -view_.row_stride();  // one row down
+    const i64 reach = std::min<i64>(cx_, view_.width - 1 - cx_);
+    for (i64 y = b; y >= 0; --y) {
+      const EllipseWalk::Row o = outer.next();
+      const i64 e_inner = y <= b - 1 ? inner.next().xmax : -1;
+      const i64 lo = std::min(e_inner + 1, o.xmin), hi = o.xmax;
+      if (hi < lo) continue;
+      if (hi > reach) {
+        row_pair(y, lo, hi);
+        continue;
+      }
+      // The rows cy ± y (the same row twice when y = 0).
+      const auto d = static_cast<std::ptrdiff_t>(y);
+      spans(c + d * down, lo, hi);
+      spans(c - d * down, lo, hi);
+    }
+  }
+
   static i64 outer_ceiling(i64 a, i64 b, i64 bottom) noexcept {
     return EllipseWalk(a, b).column_ceiling(bottom);
   }
@@ -347,9 +444,19 @@ class EllipseDrawer {
     }
   }
 
+  // Columns cx + lo .. cx + hi and cx − hi .. cx − lo of the row whose
+  // pixel at column cx is p.
+  void spans(std::uint8_t* p, i64 lo, i64 hi) const noexcept {
+    for (auto k = static_cast<std::ptrdiff_t>(lo); k <= hi; ++k) {
+      std::memcpy(p + 4 * k, &word_, 4);
+      std::memcpy(p - 4 * k, &word_, 4);
+    }
+  }
+
   const BitmapView& view_;
   i64 cx_, cy_;
   FillColor color_;
+  std::uint32_t word_ = 0;  // the colour's four bytes, in memory order
   AxisSpan rows_, cols_;
   EllipseWalk carry_{0, 0};
   i64 carry_a_ = -1, carry_b_ = -1;
@@ -431,6 +538,8 @@ void draw_ellipse(const BitmapView& view, std::int32_t cx, std::int32_t cy, std:
       drawer.end_points(0);
     } else if (a == 0) {
       drawer.end_points(b);
+    } else if (drawer.ring_inside(a, b)) {
+      drawer.ring_direct(a, b);
     } else {
       drawer.ring(a, b);
     }
