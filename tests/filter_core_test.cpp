@@ -2,7 +2,9 @@
 // working memory's refusals, the block grid and the ripple factors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -19,24 +21,47 @@ using zelt_test::Px;
 
 zelt::BitmapView view_of(std::int32_t id) { return *zelt::resolve_bitmap(id); }
 
+// Random cell lists against the scalar rule, each run both from a separate
+// copy and in place (the bitmap its own source, only the spanned rows kept
+// aside). Rounds alternate between wide weights (single sums that round)
+// and small kernels, whose weights' magnitudes add up to at most 128 (exact
+// 16-bit sums; zero weights, negative and large divisors, offsets all on
+// one side).
 TEST(FilterCore, ConvolveCellsSimdMatchesScalar) {
   HostArena host;
   std::mt19937 rng(1234);
   std::uniform_int_distribution<int> small(-300, 300), offset(-3, 3), coin(0, 3);
   std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX);
-  const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 11, 15, 16, 17, 31, 64, 67};
-  for (int round = 0; round < 120; ++round) {
-    const int width = widths[round % std::size(widths)], height = 1 + round % 5;
+  const int widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 11, 15, 16, 17, 18, 19, 23, 24, 25, 31, 33, 64, 67};
+  for (int round = 0; round < 400; ++round) {
+    const int width = widths[round % std::size(widths)], height = 1 + round % 7;
+    const bool small_kernel = round % 2 == 1;
     std::vector<zelt::KernelCell> cells(static_cast<std::size_t>(1 + round % 13));
+    int budget = round % 6 == 1 ? 128 : 1 + round % 128;
     for (auto& c : cells) {
       c.dx = offset(rng);
       c.dy = offset(rng);
-      // Mostly weights whose products are exact in single; now and then any
-      // 32-bit weight or a single product, which take other paths.
-      c.weight = coin(rng) == 0 && round % 4 == 0 ? any(rng) : small(rng);
+      if (round % 10 == 3) c.dy = -std::abs(c.dy);
+      if (round % 10 == 5) c.dx = std::abs(c.dx);
+      if (small_kernel) {
+        // The whole budget on the first cell now and then (a weight of
+        // ±128), otherwise a share of it; zero weights included.
+        const int m = round % 6 == 1 && &c == &cells[0]
+                          ? budget
+                          : std::uniform_int_distribution<int>(0, std::min(budget, 40))(rng);
+        budget -= m;
+        c.weight = coin(rng) == 0 ? -m : m;
+      } else {
+        // Mostly weights whose products are exact in single; now and then
+        // any 32-bit weight, which takes the scalar path.
+        c.weight = coin(rng) == 0 && round % 4 == 0 ? any(rng) : small(rng);
+      }
       c.single_product = coin(rng) == 0;
     }
-    const std::int32_t divisor = round % 7 == 0 ? any(rng) : small(rng);
+    const std::int32_t divisors[] = {0, 1, -1, 2, 3, 7, 9, 16, -16, 255, 1000, 32767, -32767, 32768};
+    const std::int32_t divisor = round % 7 == 0 ? any(rng)
+                                 : small_kernel ? divisors[round % std::size(divisors)]
+                                                : small(rng);
     const auto a = host.bitmap(width, height), b = host.bitmap(width, height),
                source = host.bitmap(width, height);
     host.randomize(a, static_cast<std::uint32_t>(round));
@@ -47,6 +72,32 @@ TEST(FilterCore, ConvolveCellsSimdMatchesScalar) {
     ASSERT_TRUE(zelt::convolve_cells_scalar(view_of(b), view_of(source), cells.data(), cells.size(),
                                             divisor));
     ASSERT_EQ(host.pixels(a), host.pixels(b)) << "round " << round << ", width " << width;
+    // In place: the source itself becomes the result (its alpha kept).
+    const auto expected = host.bitmap(width, height);
+    host.randomize(expected, static_cast<std::uint32_t>(round) + 1000);
+    ASSERT_TRUE(zelt::convolve_cells_scalar(view_of(expected), view_of(source), cells.data(),
+                                            cells.size(), divisor));
+    ASSERT_TRUE(
+        zelt::convolve_cells_in_place(view_of(source), cells.data(), cells.size(), divisor));
+    ASSERT_EQ(host.pixels(source), host.pixels(expected)) << "in place, round " << round;
+  }
+}
+
+// The 16-bit path's quotient: for every sum n of 0 .. 32767 and divisors
+// across the range, floor(n / d) capped at 255 equals n / d in single,
+// clamped and truncated.
+TEST(FilterCore, SmallDivisorMatchesSingleQuotient) {
+  const std::int32_t divisors[] = {1,   2,   3,    5,    7,    9,    16,    25,    81,    127,
+                                   128, 129, 255,  256,  257,  1000, 4095,  4097,  16383, 16384,
+                                   16385, 21845, 32766, 32767};
+  for (const std::int32_t d : divisors) {
+    const zelt::SmallDivisor divisor(d);
+    for (std::int32_t n = 0; n < 32768; ++n) {
+      const float q = static_cast<float>(n) / static_cast<float>(d);
+      const int expected = q > 255.0f ? 255 : static_cast<int>(q);
+      const int got = std::min<int>(divisor.quotient(static_cast<std::uint16_t>(n)), 255);
+      ASSERT_EQ(got, expected) << n << " / " << d;
+    }
   }
 }
 
@@ -104,8 +155,9 @@ TEST(FilterCore, PixelizeByBlockRowsMatchesBlockByBlock) {
 }
 
 TEST(FilterCore, WorkingMemoryThatCannotBeHadChangesNothing) {
-  // A view claiming more pixels than any object may hold: its working copy
-  // is refused before the allocator is asked, and no pixel is touched.
+  // A view claiming more pixels than any object may hold: its working
+  // memory is refused before the allocator is asked, and no pixel is
+  // touched.
   std::vector<std::uint8_t> block(64, 0x5A);
   zelt::BitmapView huge;
   huge.width = INT32_MAX;

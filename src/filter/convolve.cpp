@@ -31,6 +31,15 @@ bool cpu_has_avx2() noexcept {
 #endif
 }
 
+SmallDivisor::SmallDivisor(std::int32_t d) noexcept {
+  if (d <= 1) return;
+  int l = 0;
+  while ((std::int32_t{1} << l) < d) ++l;
+  magic = static_cast<std::uint16_t>((std::uint32_t{1} << (15 + l)) / static_cast<std::uint32_t>(d) + 1);
+  shift = l - 1;
+  one = false;
+}
+
 namespace {
 
 // Largest weight magnitude whose products with a byte stay exact in 32 bits
@@ -83,6 +92,68 @@ inline void convolve_pixel(std::uint8_t* dst, std::int32_t x, std::int32_t width
   dst[1] = convolve_store(green, divisor);
   dst[2] = convolve_store(red, divisor);
 }
+
+// The original rows a walk reads: the rows of a separate copy, or, for a
+// walk in place, a ring of copies of the bitmap's own rows, each taken
+// before its row is overwritten. Output row y reads rows y + dy (clamped)
+// for dy in min_dy .. max_dy, and rows are written top to bottom, so the
+// ring keeps rows y + min(min_dy, 0) .. y + max(max_dy, 0): one slot per
+// row of that span (at most the bitmap's height), slot sy rem rows for row
+// sy. A row leaves the ring only when no later output row reads it.
+class SourceRows {
+ public:
+  SourceRows(const BitmapView& view, const BitmapView* copy, std::int64_t min_dy,
+             std::int64_t max_dy) noexcept
+      : view_(view),
+        copy_(copy),
+        ahead_(std::max<std::int64_t>(max_dy, 0)),
+        rows_(copy != nullptr ? 0
+                              : static_cast<std::int32_t>(std::min<std::int64_t>(
+                                    ahead_ - std::min<std::int64_t>(min_dy, 0) + 1,
+                                    std::max(view.height, 1)))),
+        stride_(std::ptrdiff_t{std::max(view.width, 0)} * 4),
+        ring_(rows_fit(view) ? static_cast<std::uint64_t>(rows_) *
+                                   static_cast<std::uint64_t>(std::max(view.width, 0))
+                             : UINT64_MAX,
+              4) {}
+  // A view claiming more bytes than any object may hold has no rows to
+  // keep: refused before the allocator is asked.
+  bool ok() const noexcept { return copy_ != nullptr || ring_.ok(); }
+  // Before output row y is written: takes every row up to y + max(max_dy, 0)
+  // not yet taken (all of them still unchanged).
+  void advance(std::int32_t y) noexcept {
+    if (copy_ != nullptr) return;
+    const std::int64_t want = std::min<std::int64_t>(y + ahead_, std::int64_t{view_.height} - 1);
+    for (; taken_ < want; ++taken_) {
+      const auto sy = static_cast<std::int32_t>(taken_ + 1);
+      std::memcpy(slot(sy), view_.top - view_.row_stride() * static_cast<std::ptrdiff_t>(sy),
+                  static_cast<std::size_t>(stride_));
+    }
+  }
+  // The original bytes of row sy (0 <= sy < height), for the rows the
+  // current output row reads.
+  const std::uint8_t* row(std::int32_t sy) const noexcept {
+    if (copy_ != nullptr) return copy_->top - copy_->row_stride() * static_cast<std::ptrdiff_t>(sy);
+    return slot(sy);
+  }
+
+ private:
+  static bool rows_fit(const BitmapView& view) noexcept {
+    const std::uint64_t pixels = std::uint64_t{static_cast<std::uint32_t>(std::max(view.width, 0))} *
+                                 static_cast<std::uint32_t>(std::max(view.height, 0));
+    return pixels <= static_cast<std::uint64_t>(PTRDIFF_MAX) / 4;
+  }
+  std::uint8_t* slot(std::int32_t sy) const noexcept {
+    return ring_.as<std::uint8_t>() + stride_ * (sy % rows_);
+  }
+  const BitmapView& view_;
+  const BitmapView* copy_;
+  std::int64_t ahead_;
+  std::int32_t rows_;
+  std::ptrdiff_t stride_;
+  ScratchBuffer ring_;
+  std::int64_t taken_ = -1;
+};
 
 #if defined(ZELT_CONVOLVE_SSE2)
 // The SIMD path works on rows of the copy widened to single (blue, green,
@@ -141,6 +212,77 @@ inline void convolve_strip_sse2(std::uint8_t* dst, std::ptrdiff_t k, const float
   }
 }
 
+// Small kernels: kSmallStrip pixels per strip, 16-bit sums of the bytes
+// times the 16-bit weights, in any order (they are exact). The quotient is
+// min(floor(max(s, 0) / d), 255): the mulhi and shift of SmallDivisor, then
+// the saturating pack.
+#if defined(__x86_64__)
+constexpr int kSmallGroups = 2;
+#else
+constexpr int kSmallGroups = 1;
+#endif
+constexpr std::int32_t kSmallStrip = 4 * kSmallGroups;
+
+struct SmallDivideSse2 {
+  explicit SmallDivideSse2(const SmallDivisor& d) noexcept
+      : magic(_mm_set1_epi16(static_cast<short>(d.magic))),
+        shift(_mm_cvtsi32_si128(d.shift)),
+        one(d.one) {}
+  __m128i operator()(__m128i s) const noexcept {
+    const __m128i n = _mm_max_epi16(s, _mm_setzero_si128());
+    return one ? n : _mm_srl_epi16(_mm_mulhi_epu16(n, magic), shift);
+  }
+  __m128i magic, shift;
+  bool one;
+};
+
+// kSmallStrip columns; src[i] + 4 × k is term i's sample for the k-th
+// column after the first interior one.
+inline void small_strip_sse2(std::uint8_t* dst, std::ptrdiff_t k, const std::uint8_t* const* src,
+                             const std::int16_t* weights, std::size_t count,
+                             const SmallDivideSse2& divide) noexcept {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i acc[2 * kSmallGroups];
+  for (auto& a : acc) a = zero;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* p = src[i] + 4 * k;
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i));
+    for (int g = 0; g < kSmallGroups; ++g) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * g));
+      acc[2 * g] = _mm_add_epi16(acc[2 * g], _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), w));
+      acc[2 * g + 1] =
+          _mm_add_epi16(acc[2 * g + 1], _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), w));
+    }
+  }
+  const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (int g = 0; g < kSmallGroups; ++g) {
+    const __m128i bytes = _mm_packus_epi16(divide(acc[2 * g]), divide(acc[2 * g + 1]));
+    __m128i* out = reinterpret_cast<__m128i*>(dst + 16 * g);
+    const __m128i old = _mm_loadu_si128(out);
+    _mm_storeu_si128(
+        out, _mm_or_si128(_mm_andnot_si128(alpha_mask, bytes), _mm_and_si128(alpha_mask, old)));
+  }
+}
+
+// Strips from x to `last` inclusive, the last one moved back to end at
+// `last` (it rewrites some columns with the same bytes); x itself when
+// fewer than a strip's columns remain.
+std::int32_t small_strips_sse2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                               std::int32_t first, const std::uint8_t* const* src,
+                               const std::int16_t* weights, std::size_t count,
+                               const SmallDivideSse2& divide) noexcept {
+  if (std::int64_t{last} - x + 1 < kSmallStrip) return x;
+  for (; x + kSmallStrip - 1 <= last; x += kSmallStrip)
+    small_strip_sse2(dst_row + std::ptrdiff_t{x} * 4, x - first, src, weights, count, divide);
+  if (x <= last) {
+    const std::int32_t start = last + 1 - kSmallStrip;
+    small_strip_sse2(dst_row + std::ptrdiff_t{start} * 4, start - first, src, weights, count,
+                     divide);
+    x = last + 1;
+  }
+  return x;
+}
+
 // The ring of widened rows: slot sy rem rows holds source row sy. The rows
 // one output row needs are consecutive (clamping keeps them so) and at most
 // `rows` of them, so they never share a slot.
@@ -156,12 +298,11 @@ struct WideRing {
   }
   bool ok() const noexcept { return data.ok() && owner.ok(); }
   // The widened source row sy, converted on first use.
-  const float* row(std::int64_t sy, const BitmapView& copy) noexcept {
-    const std::int64_t slot = sy % rows;
-    float* out = data.as<float>() + stride * static_cast<std::ptrdiff_t>(slot);
+  const float* row(std::int32_t sy, const SourceRows& source, std::int32_t width) noexcept {
+    const std::int32_t slot = sy % static_cast<std::int32_t>(rows);
+    float* out = data.as<float>() + stride * slot;
     if (owner.as<std::int64_t>()[slot] != sy) {
-      widen_row_sse2(out, copy.top - copy.row_stride() * static_cast<std::ptrdiff_t>(sy),
-                     copy.width);
+      widen_row_sse2(out, source.row(sy), width);
       owner.as<std::int64_t>()[slot] = sy;
     }
     return out;
@@ -172,7 +313,60 @@ struct WideRing {
 };
 #endif
 
-bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
+#if defined(ZELT_CONVOLVE_SSE2)
+// A small kernel's walk (weights' magnitudes adding up to at most
+// kSmallWeightSum, 1 <= |d| <= 32767): the interior columns lo .. hi in
+// 16-bit strips, the rest pixel by pixel. Terms of weight 0 add nothing and
+// are left out of the strips. A negative divisor negates the weights, so
+// the quotient is taken of |d|. false (nothing changed) when the term
+// tables cannot be had.
+bool convolve_small(const BitmapView& view, SourceRows& source, const KernelCell* cells,
+                    CellRow* rows, std::size_t count, std::int64_t lo, std::int64_t hi,
+                    std::int32_t d) noexcept {
+  std::size_t terms = 0;
+  for (std::size_t i = 0; i < count; ++i) terms += cells[i].weight != 0 ? 1 : 0;
+  ScratchBuffer src_buffer(terms, sizeof(const std::uint8_t*));
+  ScratchBuffer weight_buffer(std::uint64_t{terms} * 8, sizeof(std::int16_t));
+  if (!src_buffer.ok() || !weight_buffer.ok()) return false;
+  const std::uint8_t** src = src_buffer.as<const std::uint8_t*>();
+  std::int16_t* weights = weight_buffer.as<std::int16_t>();
+  for (std::size_t i = 0, j = 0; i < count; ++i) {
+    if (cells[i].weight == 0) continue;
+    const auto w = static_cast<std::int16_t>(d < 0 ? -cells[i].weight : cells[i].weight);
+    for (int k = 0; k < 8; ++k) weights[8 * j + static_cast<std::size_t>(k)] = w;
+    ++j;
+  }
+  const SmallDivisor divisor(d < 0 ? -d : d);
+  const SmallDivideSse2 divide(divisor);
+  const bool avx2 = cpu_has_avx2();
+  const std::int32_t width = view.width, height = view.height;
+  const float div = static_cast<float>(d);
+  const auto first = static_cast<std::int32_t>(lo), last = static_cast<std::int32_t>(hi);
+  std::uint8_t* dst_row = view.top;
+  for (std::int32_t y = 0; y < height; ++y, dst_row -= view.row_stride()) {
+    source.advance(y);
+    for (std::size_t i = 0, j = 0; i < count; ++i) {
+      const auto sy = static_cast<std::int32_t>(
+          std::clamp<std::int64_t>(std::int64_t{y} + cells[i].dy, 0, std::int64_t{height} - 1));
+      rows[i].row = source.row(sy);
+      // Column first + dx, inside the row: strips index from `first`.
+      if (cells[i].weight != 0) src[j++] = rows[i].row + 4 * (lo + rows[i].dx);
+    }
+    std::int32_t x = 0;
+    for (; x < first; ++x)
+      convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
+    if (avx2)
+      x = convolve_small_strips_avx2(dst_row, x, last, first, src, weights, terms, divisor);
+    x = small_strips_sse2(dst_row, x, last, first, src, weights, terms, divide);
+    for (; x < width; ++x)
+      convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
+  }
+  return true;
+}
+#endif
+
+// `copy` null: in place, through a ring of the bitmap's own rows.
+bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCell* cells,
                   std::size_t count, std::int32_t divisor, bool allow_simd) noexcept {
   ScratchBuffer rows_buffer(count, sizeof(CellRow));
   if (!rows_buffer.ok()) return false;
@@ -184,8 +378,10 @@ bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCe
   // Columns whose samples need no clamping: lo .. hi.
   std::int64_t min_dx = 0, max_dx = 0, min_dy = 0, max_dy = 0;
   bool exact = true;
+  std::int64_t weight_sum = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const KernelCell& c = cells[i];
+    weight_sum += c.weight < 0 ? -std::int64_t{c.weight} : std::int64_t{c.weight};
     min_dx = std::min<std::int64_t>(min_dx, c.dx);
     max_dx = std::max<std::int64_t>(max_dx, c.dx);
     min_dy = std::min<std::int64_t>(min_dy, c.dy);
@@ -197,7 +393,13 @@ bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCe
     rows[i].single_product = c.single_product;
   }
   const std::int64_t lo = -min_dx, hi = std::int64_t{width} - 1 - max_dx;
+  SourceRows source(view, copy, min_dy, max_dy);
+  if (!source.ok()) return false;
 #if defined(ZELT_CONVOLVE_SSE2)
+  if (allow_simd && weight_sum <= kSmallWeightSum && divisor >= -32767 && divisor <= 32767 &&
+      hi - lo + 1 >= kSmallStrip &&
+      convolve_small(view, source, cells, rows, count, lo, hi, divisor == 0 ? 1 : divisor))
+    return true;
   // Widened rows and their per-term pointers; without them (or where the
   // products are not exact in single) every pixel takes the scalar path.
   const bool simd = allow_simd && exact && hi - lo + 1 >= kStrip;
@@ -214,19 +416,21 @@ bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCe
 #else
   static_cast<void>(allow_simd);
   static_cast<void>(exact);
+  static_cast<void>(weight_sum);
   static_cast<void>(lo);
   static_cast<void>(hi);
 #endif
 
   std::uint8_t* dst_row = view.top;
   for (std::int32_t y = 0; y < height; ++y, dst_row -= view.row_stride()) {
+    source.advance(y);
     for (std::size_t i = 0; i < count; ++i) {
-      const std::int64_t sy =
-          std::clamp<std::int64_t>(std::int64_t{y} + cells[i].dy, 0, std::int64_t{height} - 1);
-      rows[i].row = copy.top - copy.row_stride() * static_cast<std::ptrdiff_t>(sy);
+      const auto sy = static_cast<std::int32_t>(
+          std::clamp<std::int64_t>(std::int64_t{y} + cells[i].dy, 0, std::int64_t{height} - 1));
+      rows[i].row = source.row(sy);
 #if defined(ZELT_CONVOLVE_SSE2)
       // Column first + dx, inside the row: strips index from `first`.
-      if (use_ring) frow[i] = ring.row(sy, copy) + 4 * (lo + rows[i].dx);
+      if (use_ring) frow[i] = ring.row(sy, source, width) + 4 * (lo + rows[i].dx);
 #endif
     }
     std::int32_t x = 0;
@@ -250,12 +454,17 @@ bool convolve_run(const BitmapView& view, const BitmapView& copy, const KernelCe
 
 bool convolve_cells(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
                     std::size_t count, std::int32_t divisor) noexcept {
-  return convolve_run(view, copy, cells, count, divisor, true);
+  return convolve_run(view, &copy, cells, count, divisor, true);
+}
+
+bool convolve_cells_in_place(const BitmapView& view, const KernelCell* cells, std::size_t count,
+                             std::int32_t divisor) noexcept {
+  return convolve_run(view, nullptr, cells, count, divisor, true);
 }
 
 bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
                            std::size_t count, std::int32_t divisor) noexcept {
-  return convolve_run(view, copy, cells, count, divisor, false);
+  return convolve_run(view, &copy, cells, count, divisor, false);
 }
 
 bool convolve_kernel(const BitmapView& view, std::int32_t kernel_width, std::int32_t kernel_height,
@@ -285,9 +494,7 @@ bool convolve_kernel(const BitmapView& view, std::int32_t kernel_width, std::int
       cells[n].single_product = false;
     }
   }
-  const WorkingCopy wc(view);
-  if (!wc.ok()) return false;
-  return convolve_cells(view, wc.copy, cells, n, divisor);
+  return convolve_cells_in_place(view, cells, n, divisor);
 }
 
 bool convolve_nine(const BitmapView& view, const std::int32_t (&w)[9],
@@ -299,9 +506,7 @@ bool convolve_nine(const BitmapView& view, const std::int32_t (&w)[9],
       {1, 1, w[2], false},   {-1, 0, w[3], false}, {1, 0, w[5], false},
       {-1, -1, w[6], false}, {0, -1, w[7], false}, {1, -1, w[8], false},
   };
-  const WorkingCopy wc(view);
-  if (!wc.ok()) return false;
-  return convolve_cells(view, wc.copy, cells, 9, divisor);
+  return convolve_cells_in_place(view, cells, 9, divisor);
 }
 
 }  // namespace zelt

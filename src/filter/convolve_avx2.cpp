@@ -37,7 +37,76 @@ inline void store_four(std::uint8_t* dst, __m256 a, __m256 b, __m256 divisor) no
       out, _mm_or_si128(_mm_andnot_si128(alpha_mask, bytes), _mm_and_si128(alpha_mask, old)));
 }
 
+// A small kernel's strip: kSmallGroupsAvx2 × 8 pixels, 16-bit sums (exact,
+// so in any order), the quotient min(floor(max(s, 0) / d), 255) by mulhi and
+// shift, then the saturating pack (lane by lane, undoing the unpacks).
+#if defined(__x86_64__)
+constexpr int kSmallGroupsAvx2 = 2;
+#else
+constexpr int kSmallGroupsAvx2 = 1;
+#endif
+constexpr std::int32_t kSmallStripAvx2 = 8 * kSmallGroupsAvx2;
+
+struct SmallDivideAvx2 {
+  explicit SmallDivideAvx2(const SmallDivisor& d) noexcept
+      : magic(_mm256_set1_epi16(static_cast<short>(d.magic))),
+        shift(_mm_cvtsi32_si128(d.shift)),
+        one(d.one) {}
+  __m256i operator()(__m256i s) const noexcept {
+    const __m256i n = _mm256_max_epi16(s, _mm256_setzero_si256());
+    return one ? n : _mm256_srl_epi16(_mm256_mulhi_epu16(n, magic), shift);
+  }
+  __m256i magic;
+  __m128i shift;
+  bool one;
+};
+
+inline void small_strip(std::uint8_t* dst, std::ptrdiff_t k, const std::uint8_t* const* src,
+                        const std::int16_t* weights, std::size_t count,
+                        const SmallDivideAvx2& divide) noexcept {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i acc[2 * kSmallGroupsAvx2];
+  for (auto& a : acc) a = zero;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* p = src[i] + 4 * k;
+    const __m256i w =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i)));
+    for (int g = 0; g < kSmallGroupsAvx2; ++g) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * g));
+      acc[2 * g] =
+          _mm256_add_epi16(acc[2 * g], _mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), w));
+      acc[2 * g + 1] =
+          _mm256_add_epi16(acc[2 * g + 1], _mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), w));
+    }
+  }
+  const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  for (int g = 0; g < kSmallGroupsAvx2; ++g) {
+    const __m256i bytes = _mm256_packus_epi16(divide(acc[2 * g]), divide(acc[2 * g + 1]));
+    __m256i* out = reinterpret_cast<__m256i*>(dst + 32 * g);
+    const __m256i old = _mm256_loadu_si256(out);
+    _mm256_storeu_si256(out, _mm256_or_si256(_mm256_andnot_si256(alpha_mask, bytes),
+                                             _mm256_and_si256(alpha_mask, old)));
+  }
+}
+
 }  // namespace
+
+std::int32_t convolve_small_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                                        std::int32_t first, const std::uint8_t* const* src,
+                                        const std::int16_t* weights, std::size_t count,
+                                        const SmallDivisor& divisor) noexcept {
+  if (std::int64_t{last} - x + 1 < kSmallStripAvx2) return x;
+  const SmallDivideAvx2 divide(divisor);
+  for (; x + kSmallStripAvx2 - 1 <= last; x += kSmallStripAvx2)
+    small_strip(dst_row + std::ptrdiff_t{x} * 4, x - first, src, weights, count, divide);
+  if (x <= last) {
+    const std::int32_t start = last + 1 - kSmallStripAvx2;
+    small_strip(dst_row + std::ptrdiff_t{start} * 4, start - first, src, weights, count, divide);
+    x = last + 1;
+  }
+  _mm256_zeroupper();
+  return x;
+}
 
 std::int32_t convolve_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
                                   std::int32_t first, const float* const* frow,

@@ -64,6 +64,11 @@ struct KernelCell {
 // had. The SIMD path is taken where it gives the same bytes.
 bool convolve_cells(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
                     std::size_t count, std::int32_t divisor) noexcept;
+// The same in place, `view` its own source: only the rows the terms span
+// are kept aside, each copied before it is overwritten. false (nothing
+// changed) when they cannot be had.
+bool convolve_cells_in_place(const BitmapView& view, const KernelCell* cells, std::size_t count,
+                             std::int32_t divisor) noexcept;
 // The scalar reference of convolve_cells, pixel by pixel.
 bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
                            std::size_t count, std::int32_t divisor) noexcept;
@@ -79,6 +84,42 @@ std::int32_t convolve_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::in
 // Whether this processor and its operating system run 256-bit AVX2 code.
 bool cpu_has_avx2() noexcept;
 
+// Kernels whose weights' magnitudes add up to at most kSmallWeightSum: every
+// term and every partial sum is an integer of magnitude at most
+// 255 × 128 = 32,640, exact in single whatever the order, so the single sum
+// equals the 16-bit integer sum (wrapping 16-bit steps end at the exact
+// value too).
+constexpr std::int64_t kSmallWeightSum = 128;
+
+// floor(n / d) for 0 <= n < 2^15 and 1 <= d <= 32767 without a division:
+// with l = ceil(log2 d), magic = floor(2^(15 + l) / d) + 1 (below 2^16),
+// floor(n / d) = ((n × magic) >> 16) >> (l − 1); d = 1 leaves n. For an
+// integer sum s of magnitude below 2^15 and such a d, the single quotient
+// s / d, clamped to 0..255 and truncated, is min(floor(max(s, 0) / d), 255):
+// a quotient that is not an integer lies at least 1 / d > 2^-17 below the
+// next integer, more than half a single step there, so it never rounds up
+// to it.
+struct SmallDivisor {
+  explicit SmallDivisor(std::int32_t d) noexcept;
+  std::uint16_t quotient(std::uint16_t n) const noexcept {
+    return one ? n : static_cast<std::uint16_t>(((std::uint32_t{n} * magic) >> 16) >> shift);
+  }
+  std::uint16_t magic = 0;
+  int shift = 0;
+  bool one = true;
+};
+
+// The interior strips of a small kernel with 256-bit vectors, 16-bit sums,
+// from x to `last` inclusive (a last strip may overlap the one before it);
+// returns the first column not done, x itself when fewer than a strip's
+// columns remain. src[i] points at term i's byte sample for column `first`;
+// weights holds eight copies of each term's 16-bit weight (the divisor's
+// sign folded in), `divisor` its magnitude. Only where cpu_has_avx2().
+std::int32_t convolve_small_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                                        std::int32_t first, const std::uint8_t* const* src,
+                                        const std::int16_t* weights, std::size_t count,
+                                        const SmallDivisor& divisor) noexcept;
+
 // Effective kernel size: size + (size rem 2) - 1, exactly (4 -> 3, 3 -> 3,
 // 0 -> -1, -1 -> -3, INT_MIN -> INT_MIN - 1). 0 or less visits no cell.
 constexpr std::int64_t effective_kernel_size(std::int32_t size) noexcept {
@@ -90,7 +131,7 @@ constexpr std::int64_t effective_kernel_size(std::int32_t size) noexcept {
 // k + KW × l. Columns run left to right, rows upward: row 0 weights the
 // pixels HH rows below the target, row KH - 1 those HH rows above. Terms
 // are added columns outer, rows inner. Divisor 0 means 1. false (nothing
-// changed) when the working copy or the kernel's cell list cannot be had.
+// changed) when the kernel's cell list or the kept rows cannot be had.
 bool convolve_kernel(const BitmapView& view, std::int32_t kernel_width, std::int32_t kernel_height,
                      std::uint32_t kernel, std::int32_t divisor) noexcept;
 
