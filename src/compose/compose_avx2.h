@@ -1,0 +1,108 @@
+// Compositing rules on the loaded bytes themselves (AVX2; include only from
+// *_avx2.cpp files), for for_each_row_vector: eight pixels per vector, one
+// per 32-bit lane, b g r a from the low byte up. The colour arithmetic runs
+// in 16-bit lanes split by byte parity instead of widened halves: the even
+// lanes hold bytes 0 and 2 of a pixel (x & 0x00FF), the odd lanes bytes 1
+// and 3 (x >> 8), and the results are merged back with a shift and an or.
+// Each kernel gives the bytes of its scalar namesake.
+//
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace zelt::avx2_bytes {
+
+using V = __m256i;
+
+inline V set16(std::int32_t x) noexcept { return _mm256_set1_epi16(static_cast<short>(x)); }
+inline V set32(std::int32_t x) noexcept { return _mm256_set1_epi32(x); }
+
+// The alpha byte of every pixel.
+inline V alpha_bytes() noexcept { return set32(static_cast<std::int32_t>(0xFF000000u)); }
+
+// A byte of each pixel copied into both bytes of a 16-bit lane (x·257):
+// bytes 0 and 2 (even), 1 and 3 (odd), or the alpha byte into both lanes
+// of the pixel.
+inline V twice(V px, int first, int second) noexcept {
+  const auto b = [](int i) { return static_cast<char>(i); };
+  const int f = first, g = second;
+  return _mm256_shuffle_epi8(
+      px, _mm256_setr_epi8(b(f), b(f), b(g), b(g), b(f + 4), b(f + 4), b(g + 4), b(g + 4),
+                           b(f + 8), b(f + 8), b(g + 8), b(g + 8), b(f + 12), b(f + 12),
+                           b(g + 12), b(g + 12), b(f), b(f), b(g), b(g), b(f + 4), b(f + 4),
+                           b(g + 4), b(g + 4), b(f + 8), b(f + 8), b(g + 8), b(g + 8),
+                           b(f + 12), b(f + 12), b(g + 12), b(g + 12)));
+}
+inline V even_twice(V px) noexcept { return twice(px, 0, 2); }
+inline V odd_twice(V px) noexcept { return twice(px, 1, 3); }
+inline V alpha_twice(V px) noexcept { return twice(px, 3, 3); }
+
+// For bytes x and y, x·y / 255 truncated is (257·x)·(256·y + 1) >> 24, and
+// both factors fit 16 bits; mulhi gives the product >> 16, so the quotient
+// is the high byte of mulhi(257·x, 256·y + 1): shifted down for the even
+// lanes, masked in place for the odd ones. (Checked for every x, y.)
+inline V product_high(V x257, V y256_1) noexcept { return _mm256_mulhi_epu16(x257, y256_1); }
+inline V quotient_even(V x257, V y256_1) noexcept {
+  return _mm256_srli_epi16(product_high(x257, y256_1), 8);
+}
+inline V quotient_odd(V x257, V y256_1) noexcept {
+  return _mm256_and_si256(product_high(x257, y256_1), set16(0xFF00));
+}
+
+// All bits of the pixels whose destination alpha is 0.
+inline V transparent(V d) noexcept {
+  return _mm256_cmpeq_epi32(_mm256_and_si256(d, alpha_bytes()), _mm256_setzero_si256());
+}
+
+// Coverage in both 16-bit lanes of each pixel, as 256·u (u in the high
+// byte, the low byte 0): u = opacity × S3 / 255, at opacity 255 u = S3.
+template <bool kFullOpacity>
+inline V coverage_high(V s, V op256_1) noexcept {
+  if constexpr (kFullOpacity) {
+    return _mm256_shuffle_epi8(
+        s, _mm256_setr_epi8(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1,
+                            3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15));
+  } else {
+    return _mm256_and_si256(product_high(alpha_twice(s), op256_1), set16(0xFF00));
+  }
+}
+
+// Add: Dk = min(d + s·u/255, 255), D3 = min(D3 + u·u/255, 255); at full
+// coverage (opacity 255 with S3 = 255, the only way to reach m = 65025)
+// the colour gets min(d + s, 255), which the formula gives at u = 255, and
+// alpha is kept; a transparent destination not fully covered takes
+// (S0, S1, S2, u). The quotients are formed on the byte-parity lanes, the
+// alpha lane with u in place of S3 (at opacity 255 they are equal), and
+// added to the destination bytes with unsigned saturation. At opacity 255
+// the fully covered pixels' alpha quotient is dropped, and adding that
+// mask's 255 to D3 leaves 0 exactly where the destination is transparent
+// and the pixel not fully covered. No branch: on mixed alphas a vector with
+// a transparent or fully covered pixel is too common for a branch to be
+// foreseen.
+template <bool kFullOpacity>
+struct AddKernel {
+  V op256_1;
+  explicit AddKernel(std::int32_t opacity) noexcept : op256_1(set16(opacity * 256 + 1)) {}
+  V operator()(V d, V s) const noexcept {
+    const V alpha = alpha_bytes();
+    const V u_high = coverage_high<kFullOpacity>(s, op256_1);
+    const V factor = _mm256_or_si256(u_high, set16(1));
+    // The source with u for alpha (at opacity 255, S3 = u already).
+    const V source = kFullOpacity ? s : _mm256_blendv_epi8(s, u_high, alpha);
+    V q = _mm256_or_si256(quotient_even(even_twice(source), factor),
+                          quotient_odd(odd_twice(source), factor));
+    if constexpr (kFullOpacity) {
+      const V full = _mm256_and_si256(_mm256_cmpeq_epi8(s, _mm256_set1_epi8(-1)), alpha);
+      q = _mm256_andnot_si256(full, q);
+      const V take = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_adds_epu8(d, full), alpha),
+                                        _mm256_setzero_si256());
+      return _mm256_blendv_epi8(_mm256_adds_epu8(d, q), s, take);
+    } else {
+      return _mm256_blendv_epi8(_mm256_adds_epu8(d, q), source, transparent(d));
+    }
+  }
+};
+
+}  // namespace zelt::avx2_bytes
