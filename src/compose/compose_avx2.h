@@ -75,12 +75,10 @@ inline V coverage_high(V s, V op256_1) noexcept {
 // alpha is kept; a transparent destination not fully covered takes
 // (S0, S1, S2, u). The quotients are formed on the byte-parity lanes, the
 // alpha lane with u in place of S3 (at opacity 255 they are equal), and
-// added to the destination bytes with unsigned saturation. At opacity 255
-// the fully covered pixels' alpha quotient is dropped, and adding that
-// mask's 255 to D3 leaves 0 exactly where the destination is transparent
-// and the pixel not fully covered. No branch: on mixed alphas a vector with
-// a transparent or fully covered pixel is too common for a branch to be
-// foreseen.
+// added to the destination bytes with unsigned saturation; at opacity 255
+// the fully covered pixels' alpha quotient is dropped. No branch: on mixed
+// alphas a vector with a transparent or fully covered pixel is too common
+// for a branch to be foreseen.
 template <bool kFullOpacity>
 struct AddKernel {
   V op256_1;
@@ -91,17 +89,23 @@ struct AddKernel {
     const V factor = _mm256_or_si256(u_high, set16(1));
     // The source with u for alpha (at opacity 255, S3 = u already).
     const V source = kFullOpacity ? s : _mm256_blendv_epi8(s, u_high, alpha);
-    V q = _mm256_or_si256(quotient_even(even_twice(source), factor),
-                          quotient_odd(odd_twice(source), factor));
+    const V even_q = quotient_even(even_twice(source), factor);
+    const V odd_high = product_high(odd_twice(source), factor);
+    // The odd bytes from the odd lanes' high bytes, the even ones from the
+    // even lanes' quotients; a fully covered pixel's alpha byte takes the
+    // even lane's high byte instead, which is 0.
+    V odd_bytes = set16(static_cast<std::int32_t>(0xFF00));
+    V full = _mm256_setzero_si256();
     if constexpr (kFullOpacity) {
-      const V full = _mm256_and_si256(_mm256_cmpeq_epi8(s, _mm256_set1_epi8(-1)), alpha);
-      q = _mm256_andnot_si256(full, q);
-      const V take = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_adds_epu8(d, full), alpha),
-                                        _mm256_setzero_si256());
-      return _mm256_blendv_epi8(_mm256_adds_epu8(d, q), s, take);
-    } else {
-      return _mm256_blendv_epi8(_mm256_adds_epu8(d, q), source, transparent(d));
+      full = _mm256_and_si256(_mm256_cmpeq_epi8(s, _mm256_set1_epi8(-1)), alpha);
+      odd_bytes = _mm256_andnot_si256(full, odd_bytes);
     }
+    const V out = _mm256_adds_epu8(d, _mm256_blendv_epi8(even_q, odd_high, odd_bytes));
+    // Adding the fully covered pixels' 255 to D3 leaves 0 exactly where the
+    // destination is transparent and the pixel not fully covered.
+    const V take = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_adds_epu8(d, full), alpha),
+                                      _mm256_setzero_si256());
+    return _mm256_blendv_epi8(out, source, take);
   }
 };
 
