@@ -109,4 +109,56 @@ struct AddKernel {
   }
 };
 
+// One byte of each pixel alone in its 32-bit lane (k = 0..3).
+inline V byte_lane(V px, int k) noexcept {
+  const auto b = [k](int pixel) { return static_cast<char>(4 * pixel + k); };
+  return _mm256_shuffle_epi8(px, _mm256_setr_epi8(b(0), -1, -1, -1, b(1), -1, -1, -1, b(2), -1, -1,
+                                                  -1, b(3), -1, -1, -1, b(0), -1, -1, -1, b(1), -1,
+                                                  -1, -1, b(2), -1, -1, -1, b(3), -1, -1, -1));
+}
+
+// Behind, with a = D3 and t = 255 − a, on 32-bit lanes one byte plane at a
+// time: P = t·u and Q = a·(510 − u) per pixel, then per colour byte
+//   Dk = min((Sk·P + Dk·Q) / 65025, 255),  D3 = a + P / 255,
+// which at u = 255 is the full rule; a = 255 and m = 0 keep the pixel.
+// The colour quotient is taken in single precision: Sk·P is below 2^24 and
+// so is Dk·Q wherever the sum is, so the sum is exact wherever the quotient
+// is at most 256; there fl(N · fl(1/65025)) truncates to N / 65025 (checked
+// for every N up to 2^24), and a larger sum, rounded or not, gives at least
+// 256, which the narrowing clamps to 255. The planes are put back together
+// by two saturating packs and one byte shuffle.
+template <bool kFullOpacity>
+struct BehindKernel {
+  V op16;
+  explicit BehindKernel(std::int32_t opacity) noexcept : op16(set16(opacity)) {}
+  V operator()(V d, V s) const noexcept {
+    const V k255 = set32(255);
+    const V a = _mm256_srli_epi32(d, 24);
+    const V sa = _mm256_srli_epi32(s, 24);
+    V u = sa;
+    if constexpr (!kFullOpacity) {
+      u = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(sa, op16), set16(0x8081)), 7);
+    }
+    const V p = _mm256_mullo_epi16(_mm256_xor_si256(a, k255), u);  // at most 65025
+    const V q = _mm256_madd_epi16(a, _mm256_sub_epi32(set32(510), u));
+    const __m256 pf = _mm256_cvtepi32_ps(p), qf = _mm256_cvtepi32_ps(q);
+    const __m256 c = _mm256_set1_ps(1.0f / 65025.0f);
+    const auto plane = [&](int k) {
+      const __m256 n = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(byte_lane(s, k)), pf),
+                                     _mm256_mul_ps(_mm256_cvtepi32_ps(byte_lane(d, k)), qf));
+      return _mm256_cvttps_epi32(_mm256_mul_ps(n, c));
+    };
+    const V grown = _mm256_add_epi32(a, _mm256_srli_epi16(_mm256_mulhi_epu16(p, set16(0x8081)), 7));
+    // Per 128-bit half: b0 of pixels 0..3, b1, b2, alpha; then interleaved.
+    const V planes = _mm256_packus_epi16(_mm256_packus_epi32(plane(0), plane(1)),
+                                         _mm256_packus_epi32(plane(2), grown));
+    const V out = _mm256_shuffle_epi8(
+        planes, _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12,
+                                 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+    const V keep = _mm256_or_si256(_mm256_cmpeq_epi32(a, k255),
+                                   _mm256_cmpeq_epi32(sa, _mm256_setzero_si256()));
+    return _mm256_blendv_epi8(out, d, keep);
+  }
+};
+
 }  // namespace zelt::avx2_bytes
