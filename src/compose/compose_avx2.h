@@ -121,32 +121,37 @@ inline V byte_lane(V px, int k) noexcept {
 // time: P = t·u and Q = a·(510 − u) per pixel, then per colour byte
 //   Dk = min((Sk·P + Dk·Q) / 65025, 255),  D3 = a + P / 255,
 // which at u = 255 is the full rule; a = 255 and m = 0 keep the pixel.
-// The colour quotient is taken in single precision: Sk·P is below 2^24 and
-// so is Dk·Q wherever the sum is, so the sum is exact wherever the quotient
-// is at most 256; there fl(N · fl(1/65025)) truncates to N / 65025 (checked
-// for every N up to 2^24), and a larger sum, rounded or not, gives at least
-// 256, which the narrowing clamps to 255. The planes are put back together
-// by two saturating packs and one byte shuffle.
+// The sum N = Sk·P + Dk·Q (below 2^26) is formed exactly in 32-bit lanes
+// and divided in single precision: where N is at most 2^24 it converts
+// exactly and fl(N · fl(1/65025)) truncates to N / 65025 (checked for every
+// such N); a larger N converts to at least 2^24, whose quotient is at least
+// 256 like the true one, and the narrowing clamps both to 255. The planes
+// are put back together by two saturating packs and one byte shuffle.
 template <bool kFullOpacity>
 struct BehindKernel {
-  V op16;
-  explicit BehindKernel(std::int32_t opacity) noexcept : op16(set16(opacity)) {}
+  V op256_1;
+  explicit BehindKernel(std::int32_t opacity) noexcept
+      : op256_1(set32(opacity * 256 + 1)) {}
   V operator()(V d, V s) const noexcept {
     const V k255 = set32(255);
     const V a = _mm256_srli_epi32(d, 24);
     const V sa = _mm256_srli_epi32(s, 24);
     V u = sa;
     if constexpr (!kFullOpacity) {
-      u = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(sa, op16), set16(0x8081)), 7);
+      // 257·S3 in the low half of each lane: u = mulhi(257·S3, 256·opacity + 1) >> 8.
+      const V sa257 = _mm256_shuffle_epi8(
+          s, _mm256_setr_epi8(3, 3, -1, -1, 7, 7, -1, -1, 11, 11, -1, -1, 15, 15, -1, -1, 3, 3, -1,
+                              -1, 7, 7, -1, -1, 11, 11, -1, -1, 15, 15, -1, -1));
+      u = _mm256_srli_epi32(_mm256_mulhi_epu16(sa257, op256_1), 8);
     }
     const V p = _mm256_mullo_epi16(_mm256_xor_si256(a, k255), u);  // at most 65025
     const V q = _mm256_madd_epi16(a, _mm256_sub_epi32(set32(510), u));
-    const __m256 pf = _mm256_cvtepi32_ps(p), qf = _mm256_cvtepi32_ps(q);
     const __m256 c = _mm256_set1_ps(1.0f / 65025.0f);
     const auto plane = [&](int k) {
-      const __m256 n = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(byte_lane(s, k)), pf),
-                                     _mm256_mul_ps(_mm256_cvtepi32_ps(byte_lane(d, k)), qf));
-      return _mm256_cvttps_epi32(_mm256_mul_ps(n, c));
+      const V sk = k == 0 ? _mm256_and_si256(s, k255) : byte_lane(s, k);
+      const V dk = k == 0 ? _mm256_and_si256(d, k255) : byte_lane(d, k);
+      const V n = _mm256_add_epi32(_mm256_mullo_epi32(sk, p), _mm256_mullo_epi32(dk, q));
+      return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), c));
     };
     const V grown = _mm256_add_epi32(a, _mm256_srli_epi16(_mm256_mulhi_epu16(p, set16(0x8081)), 7));
     // Per 128-bit half: b0 of pixels 0..3, b1, b2, alpha; then interleaved.
