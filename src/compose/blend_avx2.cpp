@@ -11,7 +11,7 @@ namespace zelt {
 CopyRow blend_row_avx2(std::int32_t mode) noexcept {
   using O = avx2::Ops;
   switch (mode) {
-    case kBlendNormal: return simd::rule_row<O, simd::BlendNormalRule<O>>;
+    case kBlendNormal: return simd::kernel_row<O, avx2_bytes::NormalKernel>;
     case kBlendAdd: return simd::kernel_row<O, avx2_bytes::AddKernel>;
     case kBlendSubtract: return simd::rule_row<O, simd::Blend<O, simd::BlendSubtract<O>>>;
     case kBlendMultiply: return simd::rule_row<O, simd::Blend<O, simd::BlendMultiply<O>>>;

@@ -166,4 +166,45 @@ struct BehindKernel {
   }
 };
 
+// Normal: Dk = (Sk·u + Dk·(255 − u)) / 255, D3 = min(D3 + u·u/255, 255),
+// one division of the whole sum on the byte-parity lanes; full coverage
+// (u = 255) and u = 0 fall out of it, and a transparent destination takes
+// (S0, S1, S2, u). The alpha lane weighs u (the source's alpha lane holds
+// u) against D3 with 255 in place of 255 − u, which gives u·u + 255·D3: a
+// sum that may pass 16 bits, so it is added with unsigned saturation and
+// held below 65280, where every larger sum's quotient is 255 or more.
+template <bool kFullOpacity>
+struct NormalKernel {
+  V op256_1;
+  explicit NormalKernel(std::int32_t opacity) noexcept : op256_1(set16(opacity * 256 + 1)) {}
+  V operator()(V d, V s) const noexcept {
+    const V alpha = alpha_bytes();
+    const V low = set16(0x00FF);
+    V u;  // u in the low byte of each 16-bit lane
+    V source = s;
+    if constexpr (kFullOpacity) {
+      u = _mm256_shuffle_epi8(s, _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15,
+                                                  -1, 15, -1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1,
+                                                  11, -1, 15, -1, 15, -1));
+    } else {
+      const V u_high = coverage_high<false>(s, op256_1);
+      u = _mm256_srli_epi16(u_high, 8);
+      source = _mm256_blendv_epi8(s, u_high, alpha);
+    }
+    const V v = _mm256_xor_si256(u, low);
+    const V v_odd = _mm256_or_si256(v, set32(0x00FF0000));
+    const V even_sum = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(source, low), u),
+                                        _mm256_mullo_epi16(_mm256_and_si256(d, low), v));
+    const V odd_sum = _mm256_min_epu16(
+        _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_srli_epi16(source, 8), u),
+                          _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), v_odd)),
+        set16(65279));
+    const V k = set16(0x8081);
+    const V even_q = _mm256_srli_epi16(_mm256_mulhi_epu16(even_sum, k), 7);
+    const V odd_q = _mm256_slli_epi16(_mm256_mulhi_epu16(odd_sum, k), 1);
+    const V out = _mm256_blendv_epi8(even_q, odd_q, set16(static_cast<std::int32_t>(0xFF00)));
+    return _mm256_blendv_epi8(out, source, transparent(d));
+  }
+};
+
 }  // namespace zelt::avx2_bytes
