@@ -207,4 +207,31 @@ struct NormalKernel {
   }
 };
 
+// The BLT pixel rule: Dk = Sk·u/255 + Dk·(255 − u)/255, each quotient by
+// the one-multiply form, D3 = min(D3 + u·u/255, 255), a transparent
+// destination taking (S0, S1, S2, u). The two quotient vectors are added
+// with unsigned byte saturation: the colour sum never passes 255, and in
+// the alpha byte the source side gives u·u/255 (its alpha lane holds u) and
+// the destination side D3·255/255 = D3, so the saturation is the clamp.
+// Full coverage (u = 255) and u = 0 fall out of the formula.
+template <bool kFullOpacity>
+struct BltKernel {
+  V op256_1;
+  explicit BltKernel(std::int32_t opacity) noexcept : op256_1(set16(opacity * 256 + 1)) {}
+  V operator()(V d, V s) const noexcept {
+    const V alpha = alpha_bytes();
+    const V u_high = coverage_high<kFullOpacity>(s, op256_1);
+    const V source = kFullOpacity ? s : _mm256_blendv_epi8(s, u_high, alpha);
+    const V odd_bytes = set16(static_cast<std::int32_t>(0xFF00));
+    const V s_factor = _mm256_or_si256(u_high, set16(1));              // 256·u + 1
+    const V d_factor = _mm256_sub_epi16(set16(65281), u_high);          // 256·(255 − u) + 1
+    const V d_factor_odd = _mm256_or_si256(d_factor, alpha);            // 256·255 + 1 for D3
+    const V from_s = _mm256_blendv_epi8(quotient_even(even_twice(source), s_factor),
+                                        product_high(odd_twice(source), s_factor), odd_bytes);
+    const V from_d = _mm256_blendv_epi8(quotient_even(even_twice(d), d_factor),
+                                        product_high(odd_twice(d), d_factor_odd), odd_bytes);
+    return _mm256_blendv_epi8(_mm256_adds_epu8(from_s, from_d), source, transparent(d));
+  }
+};
+
 }  // namespace zelt::avx2_bytes
