@@ -270,12 +270,17 @@ TEST(ComposeSimdCore, RowsMatchTheWalkOnRunsOfOneClass) {
 
 // The quotients that the byte-lane rules rely on, for every operand: a
 // product of two bytes over 255 as one 16 × 16-bit multiply,
-// x·y / 255 = (257·x)·(256·y + 1) >> 24, and a sum N over 65025 in single
+// x·y / 255 = (257·x)·(256·y + 1) >> 24 (and its wrapping form for the
+// growth of alpha), and a sum N over 65025 in single
 // precision, exact up to 2^24 and at least 256 from 256 · 65025 on.
 TEST(ComposeSimdCore, ByteLaneQuotientsAreExact) {
   for (std::uint32_t x = 0; x < 256; ++x)
     for (std::uint32_t y = 0; y < 256; ++y)
       ASSERT_EQ((257 * x) * (256 * y + 1) >> 24, x * y / 255) << x << " " << y;
+  // With 257·a + 1 in place of 257·a, a·a / 255 for every a up to 254, and
+  // 0 where 257·255 + 1 wraps to 0 in 16 bits.
+  for (std::uint32_t a = 0; a < 256; ++a)
+    ASSERT_EQ(((257 * a + 1) & 0xFFFF) * (256 * a + 1) >> 24, a == 255 ? 0 : a * a / 255) << a;
   volatile float reciprocal = 1.0f / 65025.0f;  // as the rules form it: one rounding
   for (std::uint32_t n = 0; n <= (1u << 24); ++n) {
     const auto q = static_cast<std::uint32_t>(static_cast<float>(n) * reciprocal);

@@ -90,20 +90,20 @@ struct AddKernel {
     // The source with u for alpha (at opacity 255, S3 = u already).
     const V source = kFullOpacity ? s : _mm256_blendv_epi8(s, u_high, alpha);
     const V even_q = quotient_even(even_twice(source), factor);
-    const V odd_high = product_high(odd_twice(source), factor);
-    // The odd bytes from the odd lanes' high bytes, the even ones from the
-    // even lanes' quotients; a fully covered pixel's alpha byte takes the
-    // even lane's high byte instead, which is 0.
-    V odd_bytes = set16(static_cast<std::int32_t>(0xFF00));
-    V full = _mm256_setzero_si256();
+    V odd_source = odd_twice(source);
+    V opaque = _mm256_setzero_si256();
     if constexpr (kFullOpacity) {
-      full = _mm256_and_si256(_mm256_cmpeq_epi8(s, _mm256_set1_epi8(-1)), alpha);
-      odd_bytes = _mm256_andnot_si256(full, odd_bytes);
+      // 257·S3 + 1 in the alpha lane: for S3 ≤ 254 the quotient is still
+      // S3·S3 / 255 (checked for every S3), and at S3 = 255 it wraps to 0,
+      // so a fully covered pixel's alpha quotient drops out.
+      odd_source = _mm256_add_epi16(odd_source, set32(0x00010000));
+      opaque = _mm256_cmpeq_epi8(s, _mm256_set1_epi8(-1));
     }
-    const V out = _mm256_adds_epu8(d, _mm256_blendv_epi8(even_q, odd_high, odd_bytes));
-    // Adding the fully covered pixels' 255 to D3 leaves 0 exactly where the
-    // destination is transparent and the pixel not fully covered.
-    const V take = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_adds_epu8(d, full), alpha),
+    const V q = _mm256_blendv_epi8(even_q, product_high(odd_source, factor),
+                                   set16(static_cast<std::int32_t>(0xFF00)));
+    const V out = _mm256_adds_epu8(d, q);
+    // D3 = 0, and (at opacity 255) S3 below 255.
+    const V take = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_or_si256(d, opaque), alpha),
                                       _mm256_setzero_si256());
     return _mm256_blendv_epi8(out, source, take);
   }
