@@ -2,10 +2,13 @@
 // *_avx2.cpp files), for for_each_row_vector: eight pixels per vector, one
 // per 32-bit lane, b g r a from the low byte up. The colour arithmetic runs
 // in 16-bit lanes split by byte parity instead of widened halves: the even
-// lanes hold bytes 0 and 2 of a pixel (x & 0x00FF), the odd lanes bytes 1
-// and 3 (x >> 8), and the results are merged back with a shift and an or.
-// Each kernel gives the bytes of its scalar namesake.
-//
+// lanes hold bytes 0 and 2 of a pixel, the odd lanes bytes 1 and 3, and the
+// results are merged back by a byte blend; behind works on 32-bit lanes one
+// byte plane at a time. Each kernel gives the bytes of its scalar namesake
+// (compose.h, transfer.cpp, blend.cpp), which the tests compare byte for
+// byte. The kernels have no branches: on mixed alphas the special pixels
+// (transparent destination, full coverage) are too common for a branch per
+// vector to be foreseen, so they are blended in.
 #pragma once
 
 #include <immintrin.h>
@@ -42,13 +45,10 @@ inline V alpha_twice(V px) noexcept { return twice(px, 3, 3); }
 // For bytes x and y, x·y / 255 truncated is (257·x)·(256·y + 1) >> 24, and
 // both factors fit 16 bits; mulhi gives the product >> 16, so the quotient
 // is the high byte of mulhi(257·x, 256·y + 1): shifted down for the even
-// lanes, masked in place for the odd ones. (Checked for every x, y.)
+// lanes, taken in place for the odd ones (the tests check every x, y).
 inline V product_high(V x257, V y256_1) noexcept { return _mm256_mulhi_epu16(x257, y256_1); }
 inline V quotient_even(V x257, V y256_1) noexcept {
   return _mm256_srli_epi16(product_high(x257, y256_1), 8);
-}
-inline V quotient_odd(V x257, V y256_1) noexcept {
-  return _mm256_and_si256(product_high(x257, y256_1), set16(0xFF00));
 }
 
 // All bits of the pixels whose destination alpha is 0.
@@ -76,9 +76,7 @@ inline V coverage_high(V s, V op256_1) noexcept {
 // (S0, S1, S2, u). The quotients are formed on the byte-parity lanes, the
 // alpha lane with u in place of S3 (at opacity 255 they are equal), and
 // added to the destination bytes with unsigned saturation; at opacity 255
-// the fully covered pixels' alpha quotient is dropped. No branch: on mixed
-// alphas a vector with a transparent or fully covered pixel is too common
-// for a branch to be foreseen.
+// the fully covered pixels' alpha quotient is dropped.
 template <bool kFullOpacity>
 struct AddKernel {
   V op256_1;
