@@ -279,23 +279,26 @@ void blend_dissolve(const BitmapView& dst, const BitmapView& src, const CopyRect
     const std::uint32_t out = (sp & take) | (dp & ~take);
     std::memcpy(d, &out, 4);
   };
-  GlibcSequence sequence(random.own_sequence ? seed : 0);
-  if (!random.own_sequence || !sequence.ready()) {
-    walk_copy_rect(dst, src, r, [&random, &choose](std::uint8_t* d, const std::uint8_t* s) {
-      choose(d, s, random.draw());
-    });
-    return;
-  }
-  // The same draws in batches, in walk order; the pairs of a batch are read
-  // and written one after another as in the walk above.
-  constexpr std::int32_t kBatch = 256;
-  std::int32_t draws[kBatch];
-  walk_copy_rows(dst, src, r, [&](std::uint8_t* d, const std::uint8_t* s, std::int32_t n) {
-    for (std::int32_t i = 0; i < n; i += kBatch) {
-      const std::int32_t count = n - i < kBatch ? n - i : kBatch;
-      sequence.fill(draws, count);
-      for (std::int32_t k = 0; k < count; ++k, d += 4, s += 4) choose(d, s, draws[k]);
+  if (random.own_sequence) {
+    // The same draws from a private copy of the generator, in batches, in
+    // walk order; the pairs of a batch are read and written one after
+    // another as in the walk below.
+    GlibcSequence sequence(seed);
+    if (sequence.ready()) {
+      constexpr std::int32_t kBatch = 256;
+      std::int32_t draws[kBatch];
+      walk_copy_rows(dst, src, r, [&](std::uint8_t* d, const std::uint8_t* s, std::int32_t n) {
+        for (std::int32_t i = 0; i < n; i += kBatch) {
+          const std::int32_t count = n - i < kBatch ? n - i : kBatch;
+          sequence.fill(draws, count);
+          for (std::int32_t k = 0; k < count; ++k, d += 4, s += 4) choose(d, s, draws[k]);
+        }
+      });
+      return;
     }
+  }
+  walk_copy_rect(dst, src, r, [&random, &choose](std::uint8_t* d, const std::uint8_t* s) {
+    choose(d, s, random.draw());
   });
 }
 
