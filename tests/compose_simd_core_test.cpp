@@ -230,6 +230,65 @@ TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalkForEveryColourPair) {
     }
 }
 
+// Runs of pixels of one class (transparent destination, opaque source,
+// transparent source, opaque destination, both, or mixed), so that whole
+// vectors, parts of vectors and none take each special case, at runs of a
+// vector's length and of lengths that straddle vectors.
+TEST(ComposeSimdCore, RowsMatchTheWalkOnRunsOfOneClass) {
+  const auto classed = [](std::int32_t run, std::uint32_t seed) {
+    std::vector<std::uint8_t> s = zelt_test::random_bytes(4 * 24 * 24, seed);
+    std::vector<std::uint8_t> d = zelt_test::random_bytes(4 * 24 * 24, seed + 1);
+    for (std::size_t p = 0; p < s.size() / 4; ++p) {
+      switch ((p / static_cast<std::size_t>(run)) % 6) {
+        case 0: d[4 * p + 3] = 0; break;
+        case 1: s[4 * p + 3] = 255; break;
+        case 2: s[4 * p + 3] = 0; break;
+        case 3: d[4 * p + 3] = 255; break;
+        case 4: d[4 * p + 3] = 0, s[4 * p + 3] = 255; break;
+        default: break;
+      }
+    }
+    return std::pair{s, d};
+  };
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    for (const std::int32_t run : {8, 16, 5, 13}) {
+      const auto [s, d] = classed(run, static_cast<std::uint32_t>(run));
+      for (const std::int32_t opacity : zelt_test::kOpacities) {
+        for (const ModeRows& m : mode_rows()) {
+          const zelt::CopyRow row =
+              path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
+          if (row != nullptr) expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false);
+        }
+        auto fast = d, ref = d;
+        const auto n = static_cast<std::int32_t>(s.size() / 4);
+        blt_row(path.isa)(fast.data(), s.data(), n, opacity);
+        for (std::size_t i = 0; i < s.size(); i += 4) zelt::blt_alpha_pixel(&ref[i], &s[i], opacity);
+        ASSERT_EQ(fast, ref) << path.name << " BLT run " << run << " opacity " << opacity;
+      }
+    }
+}
+
+// The quotients that the byte-lane rules rely on, for every operand: a
+// product of two bytes over 255 as one 16 × 16-bit multiply,
+// x·y / 255 = (257·x)·(256·y + 1) >> 24 (and its wrapping form for the
+// growth of alpha), and a sum N over 65025 in single
+// precision, exact up to 2^24 and at least 256 from 256 · 65025 on.
+TEST(ComposeSimdCore, ByteLaneQuotientsAreExact) {
+  for (std::uint32_t x = 0; x < 256; ++x)
+    for (std::uint32_t y = 0; y < 256; ++y)
+      ASSERT_EQ((257 * x) * (256 * y + 1) >> 24, x * y / 255) << x << " " << y;
+  // With 257·a + 1 in place of 257·a, a·a / 255 for every a up to 254, and
+  // 0 where 257·255 + 1 wraps to 0 in 16 bits.
+  for (std::uint32_t a = 0; a < 256; ++a)
+    ASSERT_EQ(((257 * a + 1) & 0xFFFF) * (256 * a + 1) >> 24, a == 255 ? 0 : a * a / 255) << a;
+  volatile float reciprocal = 1.0f / 65025.0f;  // as the rules form it: one rounding
+  for (std::uint32_t n = 0; n <= (1u << 24); ++n) {
+    const auto q = static_cast<std::uint32_t>(static_cast<float>(n) * reciprocal);
+    if (q != n / 65025) FAIL() << n << ": " << q;
+  }
+  EXPECT_GE(static_cast<std::uint32_t>(static_cast<float>(256u * 65025u) * reciprocal), 256u);
+}
+
 // A bitmap filled with random pixels, and a copy of it for the reference.
 struct Twin {
   HostArena host;

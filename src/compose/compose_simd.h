@@ -26,6 +26,16 @@ struct Cover {
   typename O::V u, full, none, empty;
 };
 
+// Asks for the cache line kPrefetchAhead bytes beyond p, a hint that never
+// faults (the address is formed as an integer and may lie past the row or
+// the bitmap). On long rows the walks below keep this far ahead of the
+// loads: a rule of a few dozen operations per vector otherwise keeps too
+// few misses in flight to run at the speed of memory.
+inline constexpr std::uintptr_t kPrefetchAhead = 4096;
+inline void prefetch_ahead(const void* p) noexcept {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + kPrefetchAhead));
+}
+
 // Runs rule(d, s, cover) over a row of n pairs, on widened halves, left to
 // right in whole vectors; the pairs before the destination's first vector
 // boundary (on long rows) and after the last whole vector go through a
@@ -80,8 +90,88 @@ inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int3
     few(d, s, lead);
     i = lead, d += 4 * lead, s += 4 * lead;
   }
-  for (; i + k <= n; i += k, d += 4 * k, s += 4 * k) step(d, s);
+  // Two vectors per turn, with a hint for the lines ahead of both rows.
+  for (; i + 2 * k <= n; i += 2 * k, d += 8 * k, s += 8 * k) {
+    prefetch_ahead(s);
+    prefetch_ahead(d);
+    step(d, s);
+    step(d + 4 * k, s + 4 * k);
+  }
+  if (i + k <= n) step(d, s), i += k, d += 4 * k, s += 4 * k;
   if (i < n) few(d, s, n - i);
+}
+
+// A fast path's rectangle (d, s: its top row; each next row d_stride and
+// s_stride bytes lower) turned round so that the walk goes from the row at
+// the lowest address upwards (d_stride, s_stride negated, so that each next
+// row still lies d_stride bytes lower), and memory is
+// read and written in ascending order, the order the hardware prefetches
+// best. The fast paths see disjoint rectangles or the same pixels, so the
+// order of the rows does not show.
+inline void lowest_row_first(std::uint8_t*& d, std::ptrdiff_t& d_stride, const std::uint8_t*& s,
+                             std::ptrdiff_t& s_stride, std::int32_t h) noexcept {
+  if (h <= 1) return;
+  d -= (h - 1) * d_stride;
+  s -= (h - 1) * s_stride;
+  d_stride = -d_stride;
+  s_stride = -s_stride;
+}
+
+// Runs kernel(dv, sv) → new dv over a row of n pairs on whole loads of
+// O::kPixels pairs, left to right, with the lead and tail pairs of
+// for_each_row_pixel going through a small buffer. The kernel works on the
+// loaded bytes as they are (no widening): each pair's pixel is a 32-bit
+// lane. d and s are the same pixels or do not overlap.
+template <class O, class Kernel>
+inline void for_each_row_vector(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+                                const Kernel& kernel) noexcept {
+  constexpr std::int32_t k = O::kPixels;
+  const auto step = [&kernel](std::uint8_t* dp, const std::uint8_t* sp) {
+    const auto sv = O::load(sp);
+    O::store(dp, kernel(O::load(dp), sv));
+  };
+  const auto few = [&step](std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
+    std::uint8_t db[4 * O::kPixels] = {}, sb[4 * O::kPixels] = {};
+    const std::size_t bytes = static_cast<std::size_t>(count) * 4;
+    std::memcpy(sb, sp, bytes);
+    std::memcpy(db, dp, bytes);
+    step(db, sb);
+    std::memcpy(dp, db, bytes);
+  };
+  std::int32_t i = 0;
+  const auto misalign = reinterpret_cast<std::uintptr_t>(d) & (4 * k - 1);
+  if (n >= 4 * k && misalign != 0 && misalign % 4 == 0) {
+    const auto lead = static_cast<std::int32_t>((4 * k - misalign) / 4);
+    few(d, s, lead);
+    i = lead, d += 4 * lead, s += 4 * lead;
+  }
+  // Two vectors per turn, with a hint for the lines ahead of both rows.
+  for (; i + 2 * k <= n; i += 2 * k, d += 8 * k, s += 8 * k) {
+    prefetch_ahead(s);
+    prefetch_ahead(d);
+    step(d, s);
+    step(d + 4 * k, s + 4 * k);
+  }
+  if (i + k <= n) step(d, s), i += k, d += 4 * k, s += 4 * k;
+  if (i < n) few(d, s, n - i);
+}
+
+// The rectangle walk of a byte-lane kernel (a CopyRow): Kernel<true> at
+// opacity 255, Kernel<false> otherwise, each built once from the opacity.
+template <class O, template <bool> class Kernel>
+void kernel_row(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
+                std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
+                std::int32_t opacity) noexcept {
+  lowest_row_first(d, d_stride, s, s_stride, h);
+  if (opacity == 255) {
+    const Kernel<true> kernel(opacity);
+    for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
+      for_each_row_vector<O>(d, s, w, kernel);
+  } else {
+    const Kernel<false> kernel(opacity);
+    for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
+      for_each_row_vector<O>(d, s, w, kernel);
+  }
 }
 
 // ---- the BLT pixel rule -------------------------------------------------
@@ -348,6 +438,7 @@ template <class O, class Rule>
 void rule_row(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
               std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
               std::int32_t opacity) noexcept {
+  lowest_row_first(d, d_stride, s, s_stride, h);
   if (opacity == 255) {
     for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
       for_each_row_pixel<O, true>(d, s, w, opacity, Rule{});
