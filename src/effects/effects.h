@@ -32,6 +32,51 @@ struct SheetPosition {
 // below every sheet. Only called for t ≥ 384.
 SheetPosition tile_sheet_position(std::int32_t tile_id) noexcept;
 
+// The arguments of a tile map call that its walks read.
+struct TilemapCall {
+  std::int32_t tile_ids, keys, layer_record, sheet, destination, key;
+};
+
+// Draws a tile map onto `dst` (the destination, resolved): the layer count is
+// the word at layer_record + 8, read again before every layer step; cells are
+// walked column by column (x outer, y inner), each cell's layers in order,
+// with one running index i over every cell layer, drawn or not; layer i is
+// drawn when keys[i] = key and tile_ids[i] ≥ 384, by a block transfer of
+// opacity 255 of its 32 × 32 sheet tile onto the cell. Only whole cells are
+// walked. This is the ordered walk, through the exported block transfer.
+void tilemap_walk(const BitmapView& dst, const TilemapCall& call) noexcept;
+
+// The same drawing where the walk's order cannot show, done cell row by cell
+// row with the sheet and destination resolved once: the sheet's pixels do
+// not overlap the destination's, and neither the layer count, the array
+// elements the walk reads nor either bitmap's records lie in the
+// destination's pixels. Cells then cover disjoint pixels and everything the
+// walk reads stays as it was. False, with nothing done, where that cannot be
+// shown: the caller then takes the ordered walk.
+bool tilemap_fast(const BitmapView& dst, const TilemapCall& call) noexcept;
+
+// ---- host memory a walk writes ------------------------------------------------
+
+// A range of addresses [lo, hi) as integers; empty when lo ≥ hi.
+struct AddressSpan {
+  std::uint64_t lo = 0, hi = 0;
+};
+
+// The bytes a bitmap's rows occupy (empty for an empty bitmap). False where
+// they would wrap past the top of the address space or below address 0.
+bool pixel_span(const BitmapView& view, AddressSpan& span) noexcept;
+
+// The bytes of `count` 32-bit words from a host address on. False where the
+// addresses would wrap past 2^32 (count ≥ 2^30 always does).
+bool word_span(std::uint32_t address, std::uint64_t count, AddressSpan& span) noexcept;
+
+// True when two non-empty spans share a byte.
+bool spans_meet(const AddressSpan& a, const AddressSpan& b) noexcept;
+
+// True when every record word that resolving bitmap `id` (one with pixels)
+// reads lies outside both spans.
+bool records_outside(std::int32_t id, const AddressSpan& first, const AddressSpan& second) noexcept;
+
 // ---- split --------------------------------------------------------------------
 
 // Where a split cuts a width × height picture (both > 0) for row step p and

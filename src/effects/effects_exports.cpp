@@ -10,11 +10,6 @@ namespace {
 
 constexpr std::int32_t kFullOpacity = 255;
 
-// Element i of a host array of 32-bit integers; the address wraps in 32 bits.
-std::int32_t host_element(std::int32_t array, std::uint32_t i) noexcept {
-  return read_host_int(static_cast<std::uint32_t>(array) + 4u * i);
-}
-
 }  // namespace
 
 extern "C" {
@@ -25,22 +20,8 @@ ZELT_API zelt_truth ZELT_CALL BitmapTilemap(int32_t tile_ids, int32_t keys, int3
                                             int32_t /*unused3*/, int32_t key) {
   const auto dst = resolve_bitmap(destination);
   if (!dst) return kRefused;
-  const std::int32_t columns = dst->width / kTileSize;
-  const std::int32_t rows = dst->height / kTileSize;
-  const std::uint32_t layer_count_address = static_cast<std::uint32_t>(layer_record) + 8u;
-  std::uint32_t i = 0;  // running index over every cell layer, drawn or not
-  for (std::int32_t x = 0; x < columns; ++x) {
-    for (std::int32_t y = 0; y < rows; ++y) {
-      // The layer count is read again before every layer step.
-      for (std::int32_t l = 0; l < read_host_int(layer_count_address); ++l, ++i) {
-        const std::int32_t t = host_element(tile_ids, i);
-        if (host_element(keys, i) != key || t < kFirstTileId) continue;
-        const SheetPosition s = tile_sheet_position(t);
-        BitmapBLT(destination, sheet, x * kTileSize, y * kTileSize, s.x, s.y, kTileSize,
-                  kTileSize, kFullOpacity);
-      }
-    }
-  }
+  const TilemapCall call{tile_ids, keys, layer_record, sheet, destination, key};
+  if (!tilemap_fast(*dst, call)) tilemap_walk(*dst, call);
   return kDone;
 }
 
