@@ -117,6 +117,21 @@ template <class Emit>
 void walk_split_strips(std::int32_t width, std::int32_t height, std::int32_t p, std::int32_t q,
                        const SplitPlan& plan, Emit&& emit) noexcept;
 
+// A split's drawing onto resolved bitmaps a (`first`) and b (`second`) of
+// one size (both sides > 0): for each strip in walk order, a block transfer
+// of opacity 255 of the strip of a onto the same place of b, then the strip
+// of a cleared. The ordered walk, through the exported transfer and clear.
+void split_walk(std::int32_t first, std::int32_t second, std::int32_t row_step,
+                std::int32_t column_step, const SplitPlan& plan, std::int32_t width,
+                std::int32_t height) noexcept;
+
+// The same drawing where its order cannot show, with both bitmaps resolved
+// once and each strip row blended and cleared in one pass: the two bitmaps'
+// pixels do not overlap, and neither bitmap's records lie in them. False,
+// with nothing done, where that cannot be shown.
+bool split_fast(const BitmapView& a, const BitmapView& b, std::int32_t first, std::int32_t second,
+                std::int32_t row_step, std::int32_t column_step, const SplitPlan& plan) noexcept;
+
 // ---- wave ---------------------------------------------------------------------
 
 // Offset of row (column) i for period P and amplitude A:

@@ -35,10 +35,8 @@ ZELT_API zelt_truth ZELT_CALL BitmapSplit(int32_t first, int32_t second, int32_t
   if (a->width != b->width || a->height != b->height) return kRefused;
   if (a->width == 0 || a->height == 0) return kDone;
   const SplitPlan plan = split_plan(a->width, a->height, row_step, column_step);
-  walk_split_strips(a->width, a->height, row_step, column_step, plan, [&](const Rect& r) {
-    BitmapBLT(second, first, r.x, r.y, r.x, r.y, r.w, r.h, kFullOpacity);
-    BitmapClearRect(first, r.x, r.y, r.w, r.h);
-  });
+  if (!split_fast(*a, *b, first, second, row_step, column_step, plan))
+    split_walk(first, second, row_step, column_step, plan, a->width, a->height);
   return kDone;
 }
 
