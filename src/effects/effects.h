@@ -164,6 +164,27 @@ constexpr std::uint8_t transition_alpha(std::uint8_t a, std::int32_t t, std::int
 void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t level,
                    std::int32_t span, std::int32_t ramp) noexcept;
 
+// The new alpha as one product: for each map byte g a multiplier M[g] in
+// 0..2^24 with (a × M[g]) >> 24 equal to the rule's new alpha for every
+// a = 0..255 (0 where t ≤ 0, 2^24 where t > ramp). Inside the ramp the new
+// alphas are floor(a × f) for f = t / ramp in (0, 1]; every f' in
+// [L, U) gives the same 256 values, where L = max over a of q_a / a and
+// U = min of (q_a + 1) / a are fractions of denominators ≤ 255, so
+// U − L ≥ 1 / 255² > 2^−16, and M = ceil(L × 2^24) lies in that range.
+// Each multiplier is checked against the rule's 256 values; false, where
+// one would not match (never expected), leaves the caller on the rule.
+bool transition_multipliers(std::uint32_t multipliers[256], const std::int32_t threshold[256],
+                            std::int32_t ramp) noexcept;
+
+// The transition's walk with the multipliers, eight pixels per step: rows
+// from the top (h rows of w pixels, each next row t_stride and m_stride
+// bytes lower), the map byte 2 of each pixel giving g. Each store rewrites
+// a target pixel's colour bytes as they were loaded, so the map must not
+// overlap the target, or lie exactly on it.
+void transition_rows_avx2(std::uint8_t* t, std::ptrdiff_t t_stride, const std::uint8_t* m,
+                          std::ptrdiff_t m_stride, std::int32_t w, std::int32_t h,
+                          const std::uint32_t multipliers[256]) noexcept;
+
 // ---- definitions of the templates and constexpr rules ------------------------
 
 namespace detail {
