@@ -105,17 +105,14 @@ void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t
   for (int g = 0; g < 256; ++g)
     threshold[g] = transition_threshold(static_cast<std::uint8_t>(g), level, span, ramp);
 
-  if (pixels >= kAlphaTableMinPixels && simd_isa() != Isa::kScalar) {
+  // Eight pixels per step with a multiplier per map byte: a lookup in 1 KiB
+  // where the table takes 64 KiB. (One pixel at a time the table is faster.)
+  if (pixels >= kAlphaTableMinPixels && simd_isa() == Isa::kAvx2 &&
+      vector_walk_allowed(target, map)) {
     std::uint32_t multipliers[256];
     if (transition_multipliers(multipliers, threshold.data(), ramp)) {
-      if (simd_isa() == Isa::kAvx2 && vector_walk_allowed(target, map)) {
-        transition_rows_avx2(target.top, target.row_stride(), map.top, map.row_stride(),
-                             target.width, target.height, multipliers);
-      } else {
-        walk_transition(target, map, [&multipliers](std::uint8_t a, std::uint8_t g) {
-          return static_cast<std::uint8_t>((a * multipliers[g]) >> 24);
-        });
-      }
+      transition_rows_avx2(target.top, target.row_stride(), map.top, map.row_stride(),
+                           target.width, target.height, multipliers);
       return;
     }
   }

@@ -16,13 +16,13 @@ void transition_rows_avx2(std::uint8_t* t, std::ptrdiff_t t_stride, const std::u
     std::uint8_t* tp = t;
     const std::uint8_t* mp = m;
     std::int32_t x = 0;
-    // The rows below come next, at lower addresses: asking for them early
-    // gives the memory a head start that a forward stream does not get.
-    const bool ahead = y + 1 < h;
+    // The rows below come next, at lower addresses: asking for the one two
+    // rows down early gives the memory a head start across the row jumps.
+    const bool ahead = std::int64_t{y} + 2 < h;
     for (; x + 8 <= w; x += 8, tp += 32, mp += 32) {
       if (ahead && (x & 15) == 0) {
-        _mm_prefetch(reinterpret_cast<const char*>(tp - t_stride), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(mp - m_stride), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(tp - 2 * t_stride), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(mp - 2 * m_stride), _MM_HINT_T0);
       }
       const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tp));
       const __m256i g = _mm256_and_si256(
