@@ -187,4 +187,213 @@ TEST(EffectsSimdCore, TilemapKeepsTheOrderedWalkWhereItsOrderCanShow) {
   }
 }
 
+// ---- split ----------------------------------------------------------------------
+
+// Two bitmaps of w × h pixels in one block of host memory, the second's
+// pixels `gap` bytes after the first's end (a negative gap overlaps them),
+// the first starting `offset` bytes into the block; both random.
+struct SplitPair {
+  std::int32_t first, second;
+};
+SplitPair split_pair(HostArena& host, std::int32_t w, std::int32_t h, std::int32_t offset,
+                     std::int64_t gap, std::uint32_t seed) {
+  const std::int64_t bytes = std::int64_t{w} * h * 4;
+  const std::int64_t size = offset + bytes + (gap > 0 ? gap : 0) + bytes + 64;
+  const auto block = static_cast<std::uint32_t>(host.block(static_cast<std::size_t>(size)));
+  zelt_test::random_pixels(zelt::host_address(block), static_cast<std::size_t>(size), seed);
+  const std::uint32_t row = static_cast<std::uint32_t>(w) * 4u;
+  const std::uint32_t a_base = block + static_cast<std::uint32_t>(offset);
+  const std::uint32_t b_base = a_base + static_cast<std::uint32_t>(bytes + gap);
+  return {bitmap_at(host, a_base + row * static_cast<std::uint32_t>(h - 1), w, h),
+          bitmap_at(host, b_base + row * static_cast<std::uint32_t>(h - 1), w, h)};
+}
+
+// Every byte both bitmaps of a pair cover, lowest first.
+std::vector<std::uint8_t> pair_bytes(const SplitPair& p) {
+  const auto a = bytes_of(p.first), b = bytes_of(p.second);
+  std::vector<std::uint8_t> all(a);
+  all.insert(all.end(), b.begin(), b.end());
+  return all;
+}
+
+TEST(EffectsSimdCore, SplitFusedWalkGivesTheOrderedWalksBytes) {
+  const std::int32_t sizes[][2] = {{1, 1}, {3, 1}, {1, 3}, {7, 5}, {9, 9}, {33, 64},
+                                   {130, 7}, {300, 20}, {517, 3}};
+  const std::int32_t steps[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {2, -3},
+                                   {-3, 1}, {5, 2}, {-1, -1}, {1, 40}};
+  std::uint32_t seed = 100;
+  for (const auto& size : sizes)
+    for (const auto& step : steps)
+      for (const std::int32_t offset : {0, 4, 20}) {
+        const std::int32_t w = size[0], h = size[1], p = step[0], q = step[1];
+        HostArena host(std::size_t{4} << 20);
+        const SplitPair fast = split_pair(host, w, h, offset, 12, ++seed);
+        const SplitPair ordered = split_pair(host, w, h, offset, 12, seed);
+        const auto plan = zelt::split_plan(w, h, p, q);
+        ASSERT_TRUE(zelt::split_fast(view_of(fast.first), view_of(fast.second), fast.first,
+                                     fast.second, p, q, plan));
+        zelt::split_walk(ordered.first, ordered.second, p, q, plan, w, h);
+        ASSERT_EQ(pair_bytes(fast), pair_bytes(ordered))
+            << w << "x" << h << " p " << p << " q " << q << " offset " << offset;
+      }
+}
+
+// Bitmaps that share memory, or records in the pixels: the fused walk
+// declines and changes nothing, and the export gives the ordered walk's
+// bytes.
+TEST(EffectsSimdCore, SplitKeepsTheOrderedWalkWhereItsOrderCanShow) {
+  const std::int32_t w = 40, h = 12;
+  const std::int64_t bytes = std::int64_t{w} * h * 4;
+  struct Case {
+    const char* name;
+    std::int64_t gap;  // from the end of the first's pixels to the start of the second's
+  } cases[] = {
+      {"the same pixels", -bytes},
+      {"the second a row higher", -bytes + w * 4},
+      {"the second a pixel lower", -bytes - 4},
+      {"the second two bytes higher", -bytes + 2},
+      {"one byte shared", -1},
+  };
+  for (const Case& c : cases) {
+    HostArena host(std::size_t{4} << 20);
+    const SplitPair a = split_pair(host, w, h, 8, c.gap, 7);
+    const SplitPair b = split_pair(host, w, h, 8, c.gap, 7);
+    const auto plan = zelt::split_plan(w, h, 1, 1);
+    const auto before = pair_bytes(a);
+    EXPECT_FALSE(zelt::split_fast(view_of(a.first), view_of(a.second), a.first, a.second, 1, 1, plan))
+        << c.name;
+    EXPECT_EQ(pair_bytes(a), before) << c.name;
+    EXPECT_EQ(BitmapSplit(a.first, a.second, 1, 1), 1);
+    zelt::split_walk(b.first, b.second, 1, 1, plan, w, h);
+    EXPECT_EQ(pair_bytes(a), pair_bytes(b)) << c.name;
+  }
+  // One bitmap as both: first and second are the same id.
+  HostArena host;
+  const SplitPair a = split_pair(host, w, h, 0, 0, 9), b = split_pair(host, w, h, 0, 0, 9);
+  const auto plan = zelt::split_plan(w, h, -2, 1);
+  EXPECT_FALSE(zelt::split_fast(view_of(a.first), view_of(a.first), a.first, a.first, -2, 1, plan));
+  EXPECT_EQ(BitmapSplit(a.first, a.first, -2, 1), 1);
+  zelt::split_walk(b.first, b.first, -2, 1, plan, w, h);
+  EXPECT_EQ(bytes_of(a.first), bytes_of(b.first));
+  // The second's records inside the first's pixels (in a row no strip
+  // reaches, the bottom row's first pixels, left of every cut).
+  const std::int32_t first = host.bitmap(w, h);
+  host.randomize(first, 3);
+  const std::int32_t other = host.bitmap(w, h);
+  const std::int32_t second = bitmap_at(
+      host, static_cast<std::uint32_t>(zelt_test::address_of(host.base(other))) + (h - 1) * w * 4,
+      w, h, host.base(first));
+  EXPECT_FALSE(zelt::split_fast(view_of(first), view_of(second), first, second, 1, 0,
+                                zelt::split_plan(w, h, 1, 0)));
+}
+
+// ---- transition ---------------------------------------------------------------
+
+// The transition pixel by pixel, reading each map byte as the walk finds it.
+void transition_reference(const BitmapView& t, const BitmapView& m, std::int32_t level,
+                          std::int32_t span, std::int32_t ramp) {
+  for (std::int32_t y = 0; y < t.height; ++y)
+    for (std::int32_t x = 0; x < t.width; ++x) {
+      std::uint8_t* p = t.pixel_at(x, y);
+      const std::uint8_t g = m.pixel_at(x, y)[2];
+      p[3] = zelt::transition_alpha(p[3], zelt::transition_threshold(g, level, span, ramp), ramp);
+    }
+}
+
+// One call per ramp, one threshold per map byte: every threshold of every
+// ramp up to 200 and the thresholds around the ramp's edges, then ramps
+// across the whole range with thresholds at and around their edges and at
+// random. Each multiplier gives the rule's alpha for all 256 alphas.
+TEST(EffectsSimdCore, TransitionMultipliersGiveTheRulesAlpha) {
+  const auto check = [](std::int32_t ramp, const std::vector<std::int32_t>& ts) {
+    std::int32_t thresholds[256];
+    for (std::size_t g = 0; g < 256; ++g) thresholds[g] = ts[g % ts.size()];
+    std::uint32_t m[256];
+    ASSERT_TRUE(zelt::transition_multipliers(m, thresholds, ramp)) << "ramp " << ramp;
+    for (std::size_t g = 0; g < 256; ++g)
+      for (std::uint32_t a = 0; a < 256; ++a)
+        ASSERT_EQ((a * m[g]) >> 24,
+                  zelt::transition_alpha(static_cast<std::uint8_t>(a), thresholds[g], ramp))
+            << "a " << a << " t " << thresholds[g] << " ramp " << ramp;
+  };
+  for (std::int32_t ramp = 1; ramp <= 200; ++ramp) {
+    std::vector<std::int32_t> ts = {INT32_MIN, INT32_MAX};
+    for (std::int32_t t = -1; t <= ramp + 1; ++t) ts.push_back(t);
+    check(ramp, ts);
+  }
+  std::mt19937 rng(11);
+  for (int i = 0; i < 500; ++i) {
+    const std::int32_t ramp = i == 0 ? INT32_MAX : static_cast<std::int32_t>(rng() % 0x7FFFFFFFu) + 1;
+    std::vector<std::int32_t> ts = {1, 2, ramp / 255, ramp / 2, ramp - 1, ramp, INT32_MIN, INT32_MAX};
+    while (ts.size() < 256) ts.push_back(static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(ramp)) + 1);
+    check(ramp, ts);
+  }
+}
+
+TEST(EffectsSimdCore, TransitionVectorWalkGivesTheRulesBytes) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+  struct Args {
+    std::int32_t level, span, ramp;
+  } args[] = {{100, 255, 55}, {0, 0, 1}, {300, -40, 7}, {INT32_MAX, INT32_MIN, INT32_MAX},
+              {-5, 1000000, 123457}, {200, 200, 0}};
+  std::uint32_t seed = 40;
+  for (const Args& g : args)
+    for (const std::int32_t w : zelt_test::kSimdWidths)
+      for (const std::int32_t h : {1, 3}) {
+        HostArena host(std::size_t{1} << 20);
+        const auto target = host.bitmap(w, h), copy = host.bitmap(w, h), map = host.bitmap(w + 3, h + 1);
+        zelt_test::random_pixels(host.base(target), std::size_t(w) * h * 4, ++seed);
+        std::memcpy(host.base(copy), host.base(target), std::size_t(w) * h * 4);
+        host.randomize(map, seed);
+        std::int32_t thresholds[256];
+        for (int i = 0; i < 256; ++i)
+          thresholds[i] = zelt::transition_threshold(static_cast<std::uint8_t>(i), g.level, g.span, g.ramp);
+        std::uint32_t m[256];
+        ASSERT_TRUE(zelt::transition_multipliers(m, thresholds, g.ramp));
+        const BitmapView t = view_of(target), mv = view_of(map);
+        zelt::transition_rows_avx2(t.top, t.row_stride(), mv.top, mv.row_stride(), w, h, m);
+        transition_reference(view_of(copy), mv, g.level, g.span, g.ramp);
+        ASSERT_EQ(host.bytes(target), host.bytes(copy)) << w << "x" << h << " ramp " << g.ramp;
+      }
+}
+
+// Through the whole walk, on bitmaps large enough for the fast paths: a map
+// of its own, the target as its own map, and maps that overlap the target
+// out of step (one byte or one pixel off), where a map byte may be an alpha
+// byte the walk has already written.
+TEST(EffectsSimdCore, TransitionKeepsTheRulesBytesWhereMapAndTargetShareMemory) {
+  const std::int32_t w = 131, h = 129;
+  const std::int64_t bytes = std::int64_t{w} * h * 4;
+  struct Case {
+    const char* name;
+    std::int64_t map_offset;  // from the target's first byte; none: a map of its own
+    bool own_map;
+  } cases[] = {{"a map of its own", 0, true},
+               {"the same pixels", 0, false},
+               {"one byte higher", 1, false},
+               {"one pixel lower", -4, false},
+               {"one row higher", w * 4, false}};
+  for (const Case& c : cases) {
+    HostArena host(std::size_t{8} << 20);
+    std::int32_t target[2], map[2];
+    for (int k = 0; k < 2; ++k) {
+      const auto block = static_cast<std::uint32_t>(host.block(static_cast<std::size_t>(3 * bytes)));
+      zelt_test::random_pixels(zelt::host_address(block), static_cast<std::size_t>(3 * bytes), 77);
+      const std::uint32_t t_base = block + static_cast<std::uint32_t>(bytes);
+      const std::uint32_t row = static_cast<std::uint32_t>(w) * 4u * static_cast<std::uint32_t>(h - 1);
+      target[k] = bitmap_at(host, t_base + row, w, h);
+      map[k] = c.own_map ? bitmap_at(host, block + row, w, h)
+                         : bitmap_at(host, t_base + static_cast<std::uint32_t>(c.map_offset) + row, w, h);
+    }
+    zelt::transition_in(view_of(target[0]), view_of(map[0]), 100, 255, 55);
+    transition_reference(view_of(target[1]), view_of(map[1]), 100, 255, 55);
+    const auto around = [&](std::int32_t id) {
+      const BitmapView v = view_of(id);
+      const std::uint8_t* low = v.pixel_at(0, h - 1) - bytes;
+      return std::vector<std::uint8_t>(low, low + 3 * bytes);
+    };
+    EXPECT_EQ(around(target[0]), around(target[1])) << c.name;
+  }
+}
+
 }  // namespace
