@@ -287,6 +287,66 @@ TEST(EffectsSimdCore, SplitKeepsTheOrderedWalkWhereItsOrderCanShow) {
                                 zelt::split_plan(w, h, 1, 0)));
 }
 
+// ---- ripple ---------------------------------------------------------------------
+
+TEST(EffectsSimdCore, RippleRowsInOnePassGiveTheOrderedWalksBytes) {
+  struct Case {
+    std::int32_t w, h, src_w, src_h, period, amplitude;
+  } cases[] = {
+      {1, 1, 1, 1, 20, 10},      {37, 23, 37, 23, 5, 3},     {37, 23, 20, 30, 5, 3},
+      {64, 40, 100, 10, 3, 40},  // rows past the source's bottom, offsets past the edge
+      {130, 9, 130, 9, 0, 7},    // period 0: unshifted
+      {50, 50, 50, 50, 1, INT32_MIN}, {50, 50, 50, 50, -7, -20}, {9, 300, 3, 300, 2, 1},
+  };
+  std::uint32_t seed = 300;
+  for (const Case& c : cases) {
+    HostArena host(std::size_t{4} << 20);
+    const auto src = host.bitmap(c.src_w, c.src_h);
+    zelt_test::random_pixels(host.base(src), std::size_t(c.src_w) * c.src_h * 4, ++seed);
+    const auto fast = host.bitmap(c.w, c.h), ordered = host.bitmap(c.w, c.h);
+    host.randomize(fast, seed);
+    std::memcpy(host.base(ordered), host.base(fast), std::size_t(c.w) * c.h * 4);
+    ASSERT_TRUE(zelt::ripple_rows_fast(view_of(fast), fast, src, c.period, c.amplitude));
+    zelt::ripple_walk(view_of(ordered), ordered, src, c.period, c.amplitude, 0);
+    EXPECT_EQ(host.bytes(fast), host.bytes(ordered)) << c.w << "x" << c.h << " from " << c.src_w
+                                                     << "x" << c.src_h << " A " << c.amplitude;
+  }
+}
+
+TEST(EffectsSimdCore, RippleKeepsTheOrderedWalkWhereItsOrderCanShow) {
+  const std::int32_t w = 30, h = 20;
+  const std::int64_t bytes = std::int64_t{w} * h * 4;
+  struct Case {
+    const char* name;
+    std::int64_t gap;  // from the end of the destination's pixels to the source's start
+    bool source_records_in_destination;
+  } cases[] = {{"the same pixels", -bytes, false},
+               {"the source a row lower", -bytes - w * 4, false},
+               {"the source three bytes higher", -bytes + 3, false},
+               {"the source's records in the destination", 16, true}};
+  for (const Case& c : cases) {
+    HostArena host(std::size_t{4} << 20);
+    SplitPair pair[2];  // (destination, source), twice
+    for (auto& p : pair) {
+      p = split_pair(host, w, h, 256, c.gap, 21);
+      if (c.source_records_in_destination) {
+        // The source's records in the destination's bottom row.
+        const BitmapView s = view_of(p.second);
+        p.second = bitmap_at(host, static_cast<std::uint32_t>(zelt_test::address_of(s.top)), w, h,
+                             view_of(p.first).pixel_at(0, h - 1));
+      }
+    }
+    const auto before = bytes_of(pair[0].first);
+    EXPECT_FALSE(zelt::ripple_rows_fast(view_of(pair[0].first), pair[0].first, pair[0].second, 3, 4))
+        << c.name;
+    EXPECT_EQ(bytes_of(pair[0].first), before) << c.name;
+    if (c.source_records_in_destination) continue;  // the clear wipes them: the source is gone
+    EXPECT_EQ(BitmapRipple(pair[0].first, pair[0].second, 3, 4, 0), 1);
+    zelt::ripple_walk(view_of(pair[1].first), pair[1].first, pair[1].second, 3, 4, 0);
+    EXPECT_EQ(pair_bytes(pair[0]), pair_bytes(pair[1])) << c.name;
+  }
+}
+
 // ---- transition ---------------------------------------------------------------
 
 // The transition pixel by pixel, reading each map byte as the walk finds it.

@@ -142,6 +142,25 @@ bool split_fast(const BitmapView& a, const BitmapView& b, std::int32_t first, st
 // d + |A| can pass INT_MAX.
 std::int64_t wave_offset(std::int32_t index, std::int32_t period, std::int32_t amplitude) noexcept;
 
+// A wave onto the resolved destination `dst` (both sides > 0): the whole
+// destination cleared, then each row (direction 0) or column (otherwise) i
+// copied from the source's row (column) i by a block transfer of opacity 255
+// shifted by wave_offset(i) along it. The ordered walk, through the exported
+// clear and transfer.
+void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t source,
+                 std::int32_t period, std::int32_t amplitude, std::int32_t direction) noexcept;
+
+// The rows' wave where its order cannot show: the source's pixels do not
+// overlap the destination's and neither bitmap's records lie in the
+// destination's pixels. Every destination pixel is then cleared once and
+// transferred onto at most once, and a transfer of opacity 255 onto a
+// cleared pixel stores the source pixel as it is (full coverage gives
+// S0..2 and 255 = S3; otherwise D3 = 0 gives S0..2 and u = S3), so each row
+// is written once: zeros, the clipped source run, zeros. False, with
+// nothing done, where that cannot be shown or the source has no pixels.
+bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
+                      std::int32_t period, std::int32_t amplitude) noexcept;
+
 // ---- grey-map transition ------------------------------------------------------
 
 // Threshold of a pixel whose map byte is g:

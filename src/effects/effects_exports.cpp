@@ -1,16 +1,8 @@
 // BitmapTilemap, BitmapSplit, BitmapRipple, BitmapTransitionIN.
-#include <limits>
-
 #include "effects/effects.h"
 #include "zeltcore.h"
 
 using namespace zelt;
-
-namespace {
-
-constexpr std::int32_t kFullOpacity = 255;
-
-}  // namespace
 
 extern "C" {
 
@@ -44,26 +36,12 @@ ZELT_API zelt_truth ZELT_CALL BitmapRipple(int32_t destination, int32_t source, 
                                            int32_t amplitude, int32_t direction) {
   const auto dst = resolve_bitmap(destination);
   if (!dst) return kRefused;
-  const std::int32_t w = dst->width;
-  const std::int32_t h = dst->height;
-  BitmapClearRect(destination, 0, 0, w, h);
-  // An offset at or beyond the far edge leaves the row (column) wholly
-  // outside: nothing to copy.
-  if (direction == 0) {
-    for (std::int32_t i = 0; i < h; ++i) {
-      const std::int64_t offset = wave_offset(i, period, amplitude);
-      if (offset >= w) continue;
-      BitmapBLT(destination, source, static_cast<std::int32_t>(offset), i, 0, i, w, 1,
-                kFullOpacity);
-    }
-  } else {
-    for (std::int32_t i = 0; i < w; ++i) {
-      const std::int64_t offset = wave_offset(i, period, amplitude);
-      if (offset >= h) continue;
-      BitmapBLT(destination, source, i, static_cast<std::int32_t>(offset), i, 0, 1, h,
-                kFullOpacity);
-    }
-  }
+  // The rows' wave needs no ordered walk where its order cannot show; the
+  // scalar build always takes the ordered one.
+  if (direction == 0 && simd_isa() != Isa::kScalar &&
+      ripple_rows_fast(*dst, destination, source, period, amplitude))
+    return kDone;
+  ripple_walk(*dst, destination, source, period, amplitude, direction);
   return kDone;
 }
 
