@@ -3,6 +3,13 @@
 // which the order can show (the same bitmap twice, overlapping pixels,
 // records and arrays inside the pixels drawn on), where the ordered walk
 // must be the one that runs.
+// This program links the library's objects statically: on Win32 the exports
+// are then plain functions of it, not imports from the DLL.
+#if !defined(ZELT_BUILDING)
+#define ZELT_BUILDING
+#endif
+#include "zeltcore.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +17,6 @@
 #include <vector>
 
 #include "effects/effects.h"
-#include "zeltcore.h"
 #include "simd_test_support.h"
 #include "test_host.h"
 
