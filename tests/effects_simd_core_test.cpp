@@ -396,6 +396,75 @@ TEST(EffectsSimdCore, TransitionMultipliersGiveTheRulesAlpha) {
   }
 }
 
+// The 16-bit rule against the rule over its whole domain, all 65536 (g, a)
+// pairs: for every ramp it takes, one level and step each, and for three
+// ramps every level and step of a list of edges.
+TEST(EffectsSimdCore, NarrowTransitionGivesTheRulesAlphaForEveryGreyAndAlpha) {
+  const auto check = [](std::int32_t level, std::int32_t span, std::int32_t ramp) {
+    zelt::NarrowTransition n;
+    ASSERT_TRUE(zelt::narrow_transition(level, span, ramp, n))
+        << "level " << level << " span " << span << " ramp " << ramp;
+    for (int g = 0; g < 256; ++g) {
+      const auto t = zelt::transition_threshold(static_cast<std::uint8_t>(g), level, span, ramp);
+      for (int a = 0; a < 256; ++a)
+        ASSERT_EQ(zelt::narrow_transition_alpha(n, static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(a)),
+                  zelt::transition_alpha(static_cast<std::uint8_t>(a), t, ramp))
+            << "g " << g << " a " << a << " level " << level << " span " << span << " ramp " << ramp;
+    }
+  };
+  const auto levels = [](std::int32_t ramp) {
+    return std::vector<std::int32_t>{INT32_MIN + 257, -301, -300, -1, 0, 1, ramp, 100, 600, 601,
+                                     1000, INT32_MAX - 257};
+  };
+  const auto steps = [](std::int32_t ramp) {
+    return std::vector<std::int32_t>{-257, -ramp, -1, 0, 1, ramp, 200, 257};
+  };
+  std::mt19937 rng(5);
+  for (std::int32_t ramp = 2; ramp <= 257; ++ramp) {
+    const auto l = levels(ramp), d = steps(ramp);
+    check(l[rng() % l.size()], ramp + d[rng() % d.size()], ramp);
+  }
+  for (const std::int32_t ramp : {2, 55, 257})
+    for (const std::int32_t level : levels(ramp))
+      for (const std::int32_t step : steps(ramp)) check(level, ramp + step, ramp);
+  // Outside its domain the 16-bit rule declines.
+  zelt::NarrowTransition n;
+  EXPECT_FALSE(zelt::narrow_transition(0, 1, 1, n));
+  EXPECT_FALSE(zelt::narrow_transition(0, 258, 258, n));
+  EXPECT_FALSE(zelt::narrow_transition(0, 100 + 258, 100, n));
+  EXPECT_FALSE(zelt::narrow_transition(0, 100 - 258, 100, n));
+  EXPECT_FALSE(zelt::narrow_transition(INT32_MIN + 256, 100, 100, n));
+  EXPECT_FALSE(zelt::narrow_transition(INT32_MAX - 256, 100, 100, n));
+  EXPECT_FALSE(zelt::narrow_transition(0, INT32_MIN, 100, n));  // the step wraps
+}
+
+TEST(EffectsSimdCore, NarrowTransitionVectorWalkGivesTheRulesBytes) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+  struct Args {
+    std::int32_t level, span, ramp;
+  } args[] = {{100, 255, 55}, {0, 2, 2}, {300, 40, 257}, {-50, 0, 200}, {600, 3, 260 - 3},
+              {120, 0, 239}};
+  std::uint32_t seed = 60;
+  bool wide_magic = false, narrow_magic = false;  // both forms of the division run
+  for (const Args& g : args)
+    for (const std::int32_t w : zelt_test::kSimdWidths)
+      for (const std::int32_t h : {1, 3}) {
+        HostArena host(std::size_t{1} << 20);
+        const auto target = host.bitmap(w, h), copy = host.bitmap(w, h), map = host.bitmap(w + 3, h + 1);
+        zelt_test::random_pixels(host.base(target), std::size_t(w) * h * 4, ++seed);
+        std::memcpy(host.base(copy), host.base(target), std::size_t(w) * h * 4);
+        host.randomize(map, seed);
+        zelt::NarrowTransition n;
+        ASSERT_TRUE(zelt::narrow_transition(g.level, g.span, g.ramp, n));
+        (n.magic >= 0x10000 ? wide_magic : narrow_magic) = true;
+        const BitmapView t = view_of(target), mv = view_of(map);
+        zelt::transition_rows_narrow_avx2(t.top, t.row_stride(), mv.top, mv.row_stride(), w, h, n);
+        transition_reference(view_of(copy), mv, g.level, g.span, g.ramp);
+        ASSERT_EQ(host.bytes(target), host.bytes(copy)) << w << "x" << h << " ramp " << g.ramp;
+      }
+  EXPECT_TRUE(wide_magic && narrow_magic);
+}
+
 TEST(EffectsSimdCore, TransitionVectorWalkGivesTheRulesBytes) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
   struct Args {
@@ -451,8 +520,11 @@ TEST(EffectsSimdCore, TransitionKeepsTheRulesBytesWhereMapAndTargetShareMemory) 
       map[k] = c.own_map ? bitmap_at(host, block + row, w, h)
                          : bitmap_at(host, t_base + static_cast<std::uint32_t>(c.map_offset) + row, w, h);
     }
+    // The 16-bit rule's parameters first, then ones only the multipliers take.
     zelt::transition_in(view_of(target[0]), view_of(map[0]), 100, 255, 55);
     transition_reference(view_of(target[1]), view_of(map[1]), 100, 255, 55);
+    zelt::transition_in(view_of(target[0]), view_of(map[0]), 70000, 1000000, 9999);
+    transition_reference(view_of(target[1]), view_of(map[1]), 70000, 1000000, 9999);
     const auto around = [&](std::int32_t id) {
       const BitmapView v = view_of(id);
       const std::uint8_t* low = v.pixel_at(0, h - 1) - bytes;

@@ -195,6 +195,47 @@ void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t
 bool transition_multipliers(std::uint32_t multipliers[256], const std::int32_t threshold[256],
                             std::int32_t ramp) noexcept;
 
+// The transition in 16-bit lanes, for the usual small steps: where
+// 2 ≤ ramp ≤ 257, |span − ramp| ≤ 257 and level lies at least 257 inside
+// the 32-bit range, so that g × |span − ramp| ≤ 65535 and t = level ∓ that
+// / 255 cannot wrap. The rule is then
+//   q = g × |d| / 255                 (exact: 16-bit lanes, div255)
+//   t = level − q (d ≥ 0) or level + q (d < 0)
+//   t' = min(max(t, 0), ramp)          (0 gives 0; ramp gives a)
+//   alpha = a × t' / ramp              (a × t' ≤ 255 × 257 = 65535)
+// with level clamped into −300..600 first, which changes no t' (|q| ≤ 257),
+// and the division by the ramp a multiply and shift, (x × magic) >>
+// (16 + shift) with magic below 2^17 (above 2^16 it is formed as
+// t1 = (x × (magic − 2^16)) >> 16, (t1 + (x − t1) / 2) >> (shift − 1),
+// all in 16 bits), checked at every step of x / ramp up to 255 × ramp:
+// both sides are non-decreasing in x, so matching at each k × ramp − 1 and
+// k × ramp matches everywhere.
+struct NarrowTransition {
+  std::int16_t level, ramp;
+  std::uint16_t step;  // |span − ramp|
+  bool step_negative;
+  std::uint32_t magic;
+  std::int32_t shift;
+};
+bool narrow_transition(std::int32_t level, std::int32_t span, std::int32_t ramp,
+                       NarrowTransition& n) noexcept;
+
+// The new alpha of the 16-bit rule above, one pixel.
+constexpr std::uint8_t narrow_transition_alpha(const NarrowTransition& n, std::uint8_t g,
+                                               std::uint8_t a) noexcept {
+  const std::int32_t q = (g * n.step) / 255;
+  std::int32_t t = n.step_negative ? n.level + q : n.level - q;
+  t = t < 0 ? 0 : t > n.ramp ? n.ramp : t;
+  const auto x = static_cast<std::uint64_t>(a * t);
+  return static_cast<std::uint8_t>((x * n.magic) >> (16 + n.shift));
+}
+
+// The transition's walk with the 16-bit rule, sixteen pixels per step; the
+// same requirement on map and target as transition_rows_avx2.
+void transition_rows_narrow_avx2(std::uint8_t* t, std::ptrdiff_t t_stride, const std::uint8_t* m,
+                                 std::ptrdiff_t m_stride, std::int32_t w, std::int32_t h,
+                                 const NarrowTransition& n) noexcept;
+
 // The transition's walk with the multipliers, eight pixels per step: rows
 // from the top (h rows of w pixels, each next row t_stride and m_stride
 // bytes lower), the map byte 2 of each pixel giving g. Each store rewrites

@@ -1,5 +1,6 @@
 // The grey-map transition's alpha walk.
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "effects/effects.h"
@@ -96,6 +97,35 @@ bool transition_multipliers(std::uint32_t multipliers[256], const std::int32_t t
   return true;
 }
 
+bool narrow_transition(std::int32_t level, std::int32_t span, std::int32_t ramp,
+                       NarrowTransition& n) noexcept {
+  constexpr std::int32_t kMaxStep = 257;
+  if (ramp < 2 || ramp > kMaxStep) return false;
+  if (level < INT32_MIN + kMaxStep || level > INT32_MAX - kMaxStep) return false;
+  const std::int32_t d = wrap_sub(span, ramp);
+  if (d < -kMaxStep || d > kMaxStep) return false;
+  n.level = static_cast<std::int16_t>(level < -300 ? -300 : level > 600 ? 600 : level);
+  n.ramp = static_cast<std::int16_t>(ramp);
+  n.step = static_cast<std::uint16_t>(d < 0 ? -d : d);
+  n.step_negative = d < 0;
+  const auto r = static_cast<std::uint64_t>(ramp);
+  for (std::int32_t shift = 0; shift <= 16; ++shift) {
+    const std::uint64_t magic = ((std::uint64_t{1} << (16 + shift)) + r - 1) / r;
+    if (magic >= (std::uint64_t{1} << 17)) break;
+    if (magic >= (std::uint64_t{1} << 16) && shift == 0) continue;
+    const auto quotient = [&](std::uint64_t x) { return (x * magic) >> (16 + shift); };
+    bool exact = true;
+    for (std::uint64_t k = 1; k <= 255 && exact; ++k)
+      exact = quotient(k * r - 1) == k - 1 && quotient(k * r) == k;
+    if (exact) {
+      n.magic = static_cast<std::uint32_t>(magic);
+      n.shift = shift;
+      return true;
+    }
+  }
+  return false;
+}
+
 void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t level,
                    std::int32_t span, std::int32_t ramp) noexcept {
   const std::size_t pixels = target.pixel_count();
@@ -109,6 +139,12 @@ void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t
   // where the table takes 64 KiB. (One pixel at a time the table is faster.)
   if (pixels >= kAlphaTableMinPixels && simd_isa() == Isa::kAvx2 &&
       vector_walk_allowed(target, map)) {
+    NarrowTransition narrow;
+    if (narrow_transition(level, span, ramp, narrow)) {
+      transition_rows_narrow_avx2(target.top, target.row_stride(), map.top, map.row_stride(),
+                                  target.width, target.height, narrow);
+      return;
+    }
     std::uint32_t multipliers[256];
     if (transition_multipliers(multipliers, threshold.data(), ramp)) {
       transition_rows_avx2(target.top, target.row_stride(), map.top, map.row_stride(),
