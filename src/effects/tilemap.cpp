@@ -46,6 +46,14 @@ class BandRun {
     const std::ptrdiff_t s_stride = sheet_.row_stride();
     constexpr std::size_t kTileRowBytes = kTileSize * 4;
     for (std::int32_t j = 0; j < kTileSize; ++j) {
+      // The next tile rows are asked for ahead: no stream runs through them.
+      if (j + 1 < kTileSize) {
+        for (std::int32_t c = 0; c < count_; ++c) {
+          const std::uint8_t* next = tiles_[c] - s_stride * (j + 1);
+          __builtin_prefetch(next);
+          __builtin_prefetch(next + kTileRowBytes - 1);
+        }
+      }
       for (std::int32_t c = 0; c < count_; ++c)
         std::memcpy(row_ + c * kTileRowBytes, tiles_[c] - s_stride * j, kTileRowBytes);
       rows_(dst_.pixel_at(dx_, dy_ + j), 0, row_, 0, count_ * kTileSize, 1, kFullOpacity);
@@ -54,7 +62,7 @@ class BandRun {
   }
 
  private:
-  static constexpr std::int32_t kRunTiles = 32;
+  static constexpr std::int32_t kRunTiles = 64;
   const BitmapView& dst_;
   const BitmapView& sheet_;
   CopyRow rows_;
