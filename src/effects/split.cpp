@@ -41,7 +41,7 @@ void blend_and_clear(const BitmapView& a, const BitmapView& b, const Rect& r, Co
       std::uint8_t* bp = b_row + std::ptrdiff_t{i} * 4;
       if (ahead) {
         for (std::ptrdiff_t k = 0; k < std::ptrdiff_t{n} * 4; k += 64) {
-          __builtin_prefetch(ap - kAheadRows * a_stride + k);
+          __builtin_prefetch(ap - kAheadRows * a_stride + k, 1);
           __builtin_prefetch(bp - kAheadRows * b_stride + k, 1);
         }
       }
