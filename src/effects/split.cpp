@@ -28,11 +28,11 @@ void blend_and_clear(const BitmapView& a, const BitmapView& b, const Rect& r, Co
   std::uint8_t* a_row = a.pixel_at(r.x, r.y);
   std::uint8_t* b_row = b.pixel_at(r.x, r.y);
   const std::ptrdiff_t a_stride = a.row_stride(), b_stride = b.row_stride();
-  // The first piece reaches b's next 64-byte boundary (when b's pixels lie
-  // on 4-byte boundaries).
-  const auto lead_bytes = (64 - (reinterpret_cast<std::uintptr_t>(b_row) & 63)) & 63;
-  const std::int32_t lead = lead_bytes % 4 == 0 ? static_cast<std::int32_t>(lead_bytes / 4) : 0;
   for (std::int32_t j = 0; j < r.h; ++j, a_row -= a_stride, b_row -= b_stride) {
+    // The first piece reaches b's next 64-byte boundary (when b's pixels
+    // lie on 4-byte boundaries).
+    const auto lead_bytes = (64 - (reinterpret_cast<std::uintptr_t>(b_row) & 63)) & 63;
+    const std::int32_t lead = lead_bytes % 4 == 0 ? static_cast<std::int32_t>(lead_bytes / 4) : 0;
     const bool ahead = std::int64_t{r.y} + j + kAheadRows < a.height;
     for (std::int32_t i = 0; i < r.w;) {
       std::int32_t n = i == 0 && lead > 0 ? lead : kFusedPixels;
