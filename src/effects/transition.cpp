@@ -135,8 +135,10 @@ void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t
   for (int g = 0; g < 256; ++g)
     threshold[g] = transition_threshold(static_cast<std::uint8_t>(g), level, span, ramp);
 
-  // Eight pixels per step with a multiplier per map byte: a lookup in 1 KiB
-  // where the table takes 64 KiB. (One pixel at a time the table is faster.)
+  // With AVX2: the 16-bit rule, sixteen pixels per step, where the
+  // arguments allow it; else eight pixels per step with a multiplier per map
+  // byte, a lookup in 1 KiB where the table takes 64 KiB. (One pixel at a
+  // time the table is faster, so the other builds keep it.)
   if (pixels >= kAlphaTableMinPixels && simd_isa() == Isa::kAvx2 &&
       vector_walk_allowed(target, map)) {
     NarrowTransition narrow;
