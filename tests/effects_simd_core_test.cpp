@@ -59,6 +59,58 @@ std::int32_t bitmap_at(HostArena& host, std::uint32_t top, std::int32_t w, std::
   return static_cast<std::int32_t>(at(0) / 2);
 }
 
+// ---- address ranges -------------------------------------------------------------
+
+TEST(EffectsSimdCore, AddressSpansRefuseToWrapAndMeetOnASharedByte) {
+  using zelt::AddressSpan;
+  struct WordCase {
+    std::uint32_t address;
+    std::uint64_t count;
+    bool formed;
+    std::uint64_t lo, hi;
+  } words[] = {
+      {100, 0, true, 0, 0},                                    // nothing read: empty
+      {100, 3, true, 100, 112},
+      {0xFFFFFFFCu, 1, true, 0xFFFFFFFCu, std::uint64_t{1} << 32},  // ends at 2^32
+      {0xFFFFFFFDu, 1, false, 0, 0},                           // would wrap to address 0
+      {0xFFFFFF00u, 65, false, 0, 0},
+      {0, (std::uint64_t{1} << 30) - 1, true, 0, (std::uint64_t{1} << 32) - 4},
+      {0, std::uint64_t{1} << 30, false, 0, 0},                // covers all 2^32 bytes
+  };
+  for (const WordCase& c : words) {
+    AddressSpan span;
+    EXPECT_EQ(zelt::word_span(c.address, c.count, span), c.formed) << c.address << " × " << c.count;
+    if (c.formed) {
+      EXPECT_EQ(span.lo, c.lo) << c.address;
+      EXPECT_EQ(span.hi, c.hi) << c.address;
+    }
+  }
+  struct MeetCase {
+    AddressSpan a, b;
+    bool meet;
+  } meets[] = {
+      {{10, 20}, {20, 30}, false},  // adjacent
+      {{10, 21}, {20, 30}, true},   // one shared byte
+      {{20, 30}, {10, 21}, true},
+      {{10, 30}, {15, 16}, true},   // one inside the other
+      {{10, 10}, {0, 100}, false},  // empty
+      {{0, 100}, {50, 50}, false},
+  };
+  for (const MeetCase& c : meets)
+    EXPECT_EQ(zelt::spans_meet(c.a, c.b), c.meet) << c.a.lo << ".." << c.a.hi << " / " << c.b.lo << ".." << c.b.hi;
+  // A bitmap's rows: from its bottom row's first byte to its top row's end.
+  HostArena host;
+  const auto id = host.bitmap(5, 3);
+  AddressSpan span;
+  ASSERT_TRUE(zelt::pixel_span(view_of(id), span));
+  const auto base = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(host.base(id)));
+  EXPECT_EQ(span.lo, base);
+  EXPECT_EQ(span.hi, base + 60);
+  // Rows that would reach below address 0 are not formed.
+  const auto low = bitmap_at(host, 16, 5, 3);
+  EXPECT_FALSE(zelt::pixel_span(view_of(low), span));
+}
+
 // ---- tile map -------------------------------------------------------------------
 
 struct TileFixture {
