@@ -32,6 +32,51 @@ struct SheetPosition {
 // below every sheet. Only called for t ≥ 384.
 SheetPosition tile_sheet_position(std::int32_t tile_id) noexcept;
 
+// The arguments of a tile map call that its walks read.
+struct TilemapCall {
+  std::int32_t tile_ids, keys, layer_record, sheet, destination, key;
+};
+
+// Draws a tile map onto `dst` (the destination, resolved): the layer count is
+// the word at layer_record + 8, read again before every layer step; cells are
+// walked column by column (x outer, y inner), each cell's layers in order,
+// with one running index i over every cell layer, drawn or not; layer i is
+// drawn when keys[i] = key and tile_ids[i] ≥ 384, by a block transfer of
+// opacity 255 of its 32 × 32 sheet tile onto the cell. Only whole cells are
+// walked. This is the ordered walk, through the exported block transfer.
+void tilemap_walk(const BitmapView& dst, const TilemapCall& call) noexcept;
+
+// The same drawing where the walk's order cannot show, done cell row by cell
+// row with the sheet and destination resolved once: the sheet's pixels do
+// not overlap the destination's, and neither the layer count, the array
+// elements the walk reads nor either bitmap's records lie in the
+// destination's pixels. Cells then cover disjoint pixels and everything the
+// walk reads stays as it was. False, with nothing done, where that cannot be
+// shown: the caller then takes the ordered walk.
+bool tilemap_fast(const BitmapView& dst, const TilemapCall& call) noexcept;
+
+// ---- host memory a walk writes ------------------------------------------------
+
+// A range of addresses [lo, hi) as integers; empty when lo ≥ hi.
+struct AddressSpan {
+  std::uint64_t lo = 0, hi = 0;
+};
+
+// The bytes a bitmap's rows occupy (empty for an empty bitmap). False where
+// they would wrap past the top of the address space or below address 0.
+bool pixel_span(const BitmapView& view, AddressSpan& span) noexcept;
+
+// The bytes of `count` 32-bit words from a host address on. False where the
+// addresses would wrap past 2^32 (count ≥ 2^30 always does).
+bool word_span(std::uint32_t address, std::uint64_t count, AddressSpan& span) noexcept;
+
+// True when two non-empty spans share a byte.
+bool spans_meet(const AddressSpan& a, const AddressSpan& b) noexcept;
+
+// True when every record word that resolving bitmap `id` (one with pixels)
+// reads lies outside both spans.
+bool records_outside(std::int32_t id, const AddressSpan& first, const AddressSpan& second) noexcept;
+
 // ---- split --------------------------------------------------------------------
 
 // Where a split cuts a width × height picture (both > 0) for row step p and
@@ -72,6 +117,21 @@ template <class Emit>
 void walk_split_strips(std::int32_t width, std::int32_t height, std::int32_t p, std::int32_t q,
                        const SplitPlan& plan, Emit&& emit) noexcept;
 
+// A split's drawing onto resolved bitmaps a (`first`) and b (`second`) of
+// one size (both sides > 0): for each strip in walk order, a block transfer
+// of opacity 255 of the strip of a onto the same place of b, then the strip
+// of a cleared. The ordered walk, through the exported transfer and clear.
+void split_walk(std::int32_t first, std::int32_t second, std::int32_t row_step,
+                std::int32_t column_step, const SplitPlan& plan, std::int32_t width,
+                std::int32_t height) noexcept;
+
+// The same drawing where its order cannot show, with both bitmaps resolved
+// once and each strip row blended and cleared in one pass: the two bitmaps'
+// pixels do not overlap, and neither bitmap's records lie in them. False,
+// with nothing done, where that cannot be shown.
+bool split_fast(const BitmapView& a, const BitmapView& b, std::int32_t first, std::int32_t second,
+                std::int32_t row_step, std::int32_t column_step, const SplitPlan& plan) noexcept;
+
 // ---- wave ---------------------------------------------------------------------
 
 // Offset of row (column) i for period P and amplitude A:
@@ -81,6 +141,25 @@ void walk_split_strips(std::int32_t width, std::int32_t height, std::int32_t p, 
 // range, the row is copied unshifted: offset 0. Formed in 64 bits, since
 // d + |A| can pass INT_MAX.
 std::int64_t wave_offset(std::int32_t index, std::int32_t period, std::int32_t amplitude) noexcept;
+
+// A wave onto the resolved destination `dst` (both sides > 0): the whole
+// destination cleared, then each row (direction 0) or column (otherwise) i
+// copied from the source's row (column) i by a block transfer of opacity 255
+// shifted by wave_offset(i) along it. The ordered walk, through the exported
+// clear and transfer.
+void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t source,
+                 std::int32_t period, std::int32_t amplitude, std::int32_t direction) noexcept;
+
+// The rows' wave where its order cannot show: the source's pixels do not
+// overlap the destination's and neither bitmap's records lie in the
+// destination's pixels. Every destination pixel is then cleared once and
+// transferred onto at most once, and a transfer of opacity 255 onto a
+// cleared pixel stores the source pixel as it is (full coverage gives
+// S0..2 and 255 = S3; otherwise D3 = 0 gives S0..2 and u = S3), so each row
+// is written once: zeros, the clipped source run, zeros. False, with
+// nothing done, where that cannot be shown or the source has no pixels.
+bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
+                      std::int32_t period, std::int32_t amplitude) noexcept;
 
 // ---- grey-map transition ------------------------------------------------------
 
@@ -103,6 +182,68 @@ constexpr std::uint8_t transition_alpha(std::uint8_t a, std::int32_t t, std::int
 // it holds the same values.
 void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t level,
                    std::int32_t span, std::int32_t ramp) noexcept;
+
+// The new alpha as one product: for each map byte g a multiplier M[g] in
+// 0..2^24 with (a × M[g]) >> 24 equal to the rule's new alpha for every
+// a = 0..255 (0 where t ≤ 0, 2^24 where t > ramp). Inside the ramp the new
+// alphas are floor(a × f) for f = t / ramp in (0, 1]; every f' in
+// [L, U) gives the same 256 values, where L = max over a of q_a / a and
+// U = min of (q_a + 1) / a are fractions of denominators ≤ 255, so
+// U − L ≥ 1 / 255² > 2^−16, and M = ceil(L × 2^24) lies in that range.
+// Each multiplier is checked against the rule's 256 values; false, where
+// one would not match (never expected), leaves the caller on the rule.
+bool transition_multipliers(std::uint32_t multipliers[256], const std::int32_t threshold[256],
+                            std::int32_t ramp) noexcept;
+
+// The transition in 16-bit lanes, for the usual small steps: where
+// 2 ≤ ramp ≤ 257, |span − ramp| ≤ 257 and level lies at least 257 inside
+// the 32-bit range, so that g × |span − ramp| ≤ 65535 and t = level ∓ that
+// / 255 cannot wrap. The rule is then
+//   q = g × |d| / 255                 (exact: 16-bit lanes, div255)
+//   t = level − q (d ≥ 0) or level + q (d < 0)
+//   t' = min(max(t, 0), ramp)          (0 gives 0; ramp gives a)
+//   alpha = a × t' / ramp              (a × t' ≤ 255 × 257 = 65535)
+// with level clamped into −300..600 first, which changes no t' (|q| ≤ 257),
+// and the division by the ramp a multiply and shift, (x × magic) >>
+// (16 + shift) with magic below 2^17 (above 2^16 it is formed as
+// t1 = (x × (magic − 2^16)) >> 16, (t1 + (x − t1) / 2) >> (shift − 1),
+// all in 16 bits), checked at every step of x / ramp up to 255 × ramp:
+// both sides are non-decreasing in x, so matching at each k × ramp − 1 and
+// k × ramp matches everywhere.
+struct NarrowTransition {
+  std::int16_t level, ramp;
+  std::uint16_t step;  // |span − ramp|
+  bool step_negative;
+  std::uint32_t magic;
+  std::int32_t shift;
+};
+bool narrow_transition(std::int32_t level, std::int32_t span, std::int32_t ramp,
+                       NarrowTransition& n) noexcept;
+
+// The new alpha of the 16-bit rule above, one pixel.
+constexpr std::uint8_t narrow_transition_alpha(const NarrowTransition& n, std::uint8_t g,
+                                               std::uint8_t a) noexcept {
+  const std::int32_t q = (g * n.step) / 255;
+  std::int32_t t = n.step_negative ? n.level + q : n.level - q;
+  t = t < 0 ? 0 : t > n.ramp ? n.ramp : t;
+  const auto x = static_cast<std::uint64_t>(a * t);
+  return static_cast<std::uint8_t>((x * n.magic) >> (16 + n.shift));
+}
+
+// The transition's walk with the 16-bit rule, sixteen pixels per step; the
+// same requirement on map and target as transition_rows_avx2.
+void transition_rows_narrow_avx2(std::uint8_t* t, std::ptrdiff_t t_stride, const std::uint8_t* m,
+                                 std::ptrdiff_t m_stride, std::int32_t w, std::int32_t h,
+                                 const NarrowTransition& n) noexcept;
+
+// The transition's walk with the multipliers, eight pixels per step: rows
+// from the top (h rows of w pixels, each next row t_stride and m_stride
+// bytes lower), the map byte 2 of each pixel giving g. Each store rewrites
+// a target pixel's colour bytes as they were loaded, so the map must not
+// overlap the target, or lie exactly on it.
+void transition_rows_avx2(std::uint8_t* t, std::ptrdiff_t t_stride, const std::uint8_t* m,
+                          std::ptrdiff_t m_stride, std::int32_t w, std::int32_t h,
+                          const std::uint32_t multipliers[256]) noexcept;
 
 // ---- definitions of the templates and constexpr rules ------------------------
 

@@ -1,21 +1,8 @@
 // BitmapTilemap, BitmapSplit, BitmapRipple, BitmapTransitionIN.
-#include <limits>
-
 #include "effects/effects.h"
 #include "zeltcore.h"
 
 using namespace zelt;
-
-namespace {
-
-constexpr std::int32_t kFullOpacity = 255;
-
-// Element i of a host array of 32-bit integers; the address wraps in 32 bits.
-std::int32_t host_element(std::int32_t array, std::uint32_t i) noexcept {
-  return read_host_int(static_cast<std::uint32_t>(array) + 4u * i);
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -25,22 +12,8 @@ ZELT_API zelt_truth ZELT_CALL BitmapTilemap(int32_t tile_ids, int32_t keys, int3
                                             int32_t /*unused3*/, int32_t key) {
   const auto dst = resolve_bitmap(destination);
   if (!dst) return kRefused;
-  const std::int32_t columns = dst->width / kTileSize;
-  const std::int32_t rows = dst->height / kTileSize;
-  const std::uint32_t layer_count_address = static_cast<std::uint32_t>(layer_record) + 8u;
-  std::uint32_t i = 0;  // running index over every cell layer, drawn or not
-  for (std::int32_t x = 0; x < columns; ++x) {
-    for (std::int32_t y = 0; y < rows; ++y) {
-      // The layer count is read again before every layer step.
-      for (std::int32_t l = 0; l < read_host_int(layer_count_address); ++l, ++i) {
-        const std::int32_t t = host_element(tile_ids, i);
-        if (host_element(keys, i) != key || t < kFirstTileId) continue;
-        const SheetPosition s = tile_sheet_position(t);
-        BitmapBLT(destination, sheet, x * kTileSize, y * kTileSize, s.x, s.y, kTileSize,
-                  kTileSize, kFullOpacity);
-      }
-    }
-  }
+  const TilemapCall call{tile_ids, keys, layer_record, sheet, destination, key};
+  if (!tilemap_fast(*dst, call)) tilemap_walk(*dst, call);
   return kDone;
 }
 
@@ -54,10 +27,8 @@ ZELT_API zelt_truth ZELT_CALL BitmapSplit(int32_t first, int32_t second, int32_t
   if (a->width != b->width || a->height != b->height) return kRefused;
   if (a->width == 0 || a->height == 0) return kDone;
   const SplitPlan plan = split_plan(a->width, a->height, row_step, column_step);
-  walk_split_strips(a->width, a->height, row_step, column_step, plan, [&](const Rect& r) {
-    BitmapBLT(second, first, r.x, r.y, r.x, r.y, r.w, r.h, kFullOpacity);
-    BitmapClearRect(first, r.x, r.y, r.w, r.h);
-  });
+  if (!split_fast(*a, *b, first, second, row_step, column_step, plan))
+    split_walk(first, second, row_step, column_step, plan, a->width, a->height);
   return kDone;
 }
 
@@ -65,26 +36,12 @@ ZELT_API zelt_truth ZELT_CALL BitmapRipple(int32_t destination, int32_t source, 
                                            int32_t amplitude, int32_t direction) {
   const auto dst = resolve_bitmap(destination);
   if (!dst) return kRefused;
-  const std::int32_t w = dst->width;
-  const std::int32_t h = dst->height;
-  BitmapClearRect(destination, 0, 0, w, h);
-  // An offset at or beyond the far edge leaves the row (column) wholly
-  // outside: nothing to copy.
-  if (direction == 0) {
-    for (std::int32_t i = 0; i < h; ++i) {
-      const std::int64_t offset = wave_offset(i, period, amplitude);
-      if (offset >= w) continue;
-      BitmapBLT(destination, source, static_cast<std::int32_t>(offset), i, 0, i, w, 1,
-                kFullOpacity);
-    }
-  } else {
-    for (std::int32_t i = 0; i < w; ++i) {
-      const std::int64_t offset = wave_offset(i, period, amplitude);
-      if (offset >= h) continue;
-      BitmapBLT(destination, source, i, static_cast<std::int32_t>(offset), i, 0, 1, h,
-                kFullOpacity);
-    }
-  }
+  // The rows' wave needs no ordered walk where its order cannot show; the
+  // scalar build always takes the ordered one.
+  if (direction == 0 && simd_isa() != Isa::kScalar &&
+      ripple_rows_fast(*dst, destination, source, period, amplitude))
+    return kDone;
+  ripple_walk(*dst, destination, source, period, amplitude, direction);
   return kDone;
 }
 

@@ -1,9 +1,11 @@
 // The grey-map transition's alpha walk.
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "effects/effects.h"
 #include "frame/alloc_seam.h"
+#include "frame/simd.h"
 
 namespace zelt {
 
@@ -49,7 +51,80 @@ void fill_alpha_row(std::uint8_t* row, std::int32_t t, std::int32_t ramp) noexce
 // (64 KiB) costs less than dividing per pixel.
 constexpr std::size_t kAlphaTableMinPixels = std::size_t{1} << 14;
 
+// The row of an exact fraction q / a (a ≥ 1) as a multiplier:
+// ceil(q × 2^24 / a).
+std::uint32_t ceil_fraction_24(std::uint32_t q, std::uint32_t a) noexcept {
+  return static_cast<std::uint32_t>(((std::uint64_t{q} << 24) + a - 1) / a);
+}
+
+// The map and the target may share memory only pixel for pixel: a vector
+// store rewrites a target pixel's colour bytes as it loaded them, which
+// must not be map bytes that a later pixel reads.
+bool vector_walk_allowed(const BitmapView& target, const BitmapView& map) noexcept {
+  if (map.top == target.top && map.width == target.width) return true;
+  AddressSpan t_span, m_span;
+  return pixel_span(target, t_span) && pixel_span(map, m_span) && !spans_meet(t_span, m_span);
+}
+
 }  // namespace
+
+bool transition_multipliers(std::uint32_t multipliers[256], const std::int32_t threshold[256],
+                            std::int32_t ramp) noexcept {
+  constexpr std::uint32_t kOne = std::uint32_t{1} << 24;
+  std::uint8_t row[256];
+  for (int g = 0; g < 256; ++g) {
+    const std::int32_t t = threshold[g];
+    // Outside the ramp: 0 × a = 0 and (a × 2^24) >> 24 = a.
+    if (t <= 0) {
+      multipliers[g] = 0;
+      continue;
+    }
+    if (t > ramp) {
+      multipliers[g] = kOne;
+      continue;
+    }
+    fill_alpha_row(row, t, ramp);
+    // L = the largest q_a / a, compared by cross products (below 2^16).
+    std::uint32_t best_q = 0, best_a = 1;
+    for (std::uint32_t a = 1; a < 256; ++a)
+      if (std::uint32_t{row[a]} * best_a > best_q * a) best_q = row[a], best_a = a;
+    const std::uint32_t m = ceil_fraction_24(best_q, best_a);
+    if (m > kOne) return false;
+    for (std::uint32_t a = 0; a < 256; ++a)
+      if ((a * m) >> 24 != row[a]) return false;
+    multipliers[g] = m;
+  }
+  return true;
+}
+
+bool narrow_transition(std::int32_t level, std::int32_t span, std::int32_t ramp,
+                       NarrowTransition& n) noexcept {
+  constexpr std::int32_t kMaxStep = 257;
+  if (ramp < 2 || ramp > kMaxStep) return false;
+  if (level < INT32_MIN + kMaxStep || level > INT32_MAX - kMaxStep) return false;
+  const std::int32_t d = wrap_sub(span, ramp);
+  if (d < -kMaxStep || d > kMaxStep) return false;
+  n.level = static_cast<std::int16_t>(level < -300 ? -300 : level > 600 ? 600 : level);
+  n.ramp = static_cast<std::int16_t>(ramp);
+  n.step = static_cast<std::uint16_t>(d < 0 ? -d : d);
+  n.step_negative = d < 0;
+  const auto r = static_cast<std::uint64_t>(ramp);
+  for (std::int32_t shift = 0; shift <= 16; ++shift) {
+    const std::uint64_t magic = ((std::uint64_t{1} << (16 + shift)) + r - 1) / r;
+    if (magic >= (std::uint64_t{1} << 17)) break;
+    if (magic >= (std::uint64_t{1} << 16) && shift == 0) continue;
+    const auto quotient = [&](std::uint64_t x) { return (x * magic) >> (16 + shift); };
+    bool exact = true;
+    for (std::uint64_t k = 1; k <= 255 && exact; ++k)
+      exact = quotient(k * r - 1) == k - 1 && quotient(k * r) == k;
+    if (exact) {
+      n.magic = static_cast<std::uint32_t>(magic);
+      n.shift = shift;
+      return true;
+    }
+  }
+  return false;
+}
 
 void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t level,
                    std::int32_t span, std::int32_t ramp) noexcept {
@@ -60,6 +135,25 @@ void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t
   for (int g = 0; g < 256; ++g)
     threshold[g] = transition_threshold(static_cast<std::uint8_t>(g), level, span, ramp);
 
+  // With AVX2: the 16-bit rule, sixteen pixels per step, where the
+  // arguments allow it; else eight pixels per step with a multiplier per map
+  // byte, a lookup in 1 KiB where the table takes 64 KiB. (One pixel at a
+  // time the table is faster, so the other builds keep it.)
+  if (pixels >= kAlphaTableMinPixels && simd_isa() == Isa::kAvx2 &&
+      vector_walk_allowed(target, map)) {
+    NarrowTransition narrow;
+    if (narrow_transition(level, span, ramp, narrow)) {
+      transition_rows_narrow_avx2(target.top, target.row_stride(), map.top, map.row_stride(),
+                                  target.width, target.height, narrow);
+      return;
+    }
+    std::uint32_t multipliers[256];
+    if (transition_multipliers(multipliers, threshold.data(), ramp)) {
+      transition_rows_avx2(target.top, target.row_stride(), map.top, map.row_stride(),
+                           target.width, target.height, multipliers);
+      return;
+    }
+  }
   if (pixels >= kAlphaTableMinPixels) {
     auto* table = alloc_should_fail(256 * 256)
                       ? nullptr

@@ -1,8 +1,10 @@
 // Row and column offsets of the wave displacement.
 #include <cmath>
+#include <cstring>
 
 #include "effects/effects.h"
 #include "frame/sine.h"
+#include "zeltcore.h"
 
 namespace zelt {
 
@@ -16,6 +18,63 @@ std::int64_t wave_offset(std::int32_t index, std::int32_t period, std::int32_t a
   if (!(product >= -2147483648.0f && product < 2147483648.0f)) return 0;
   const std::int64_t d = truncate_i32(product);
   return d + (amplitude < 0 ? -std::int64_t{amplitude} : std::int64_t{amplitude});
+}
+
+void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t source,
+                 std::int32_t period, std::int32_t amplitude, std::int32_t direction) noexcept {
+  constexpr std::int32_t kFullOpacity = 255;
+  const std::int32_t w = dst.width;
+  const std::int32_t h = dst.height;
+  BitmapClearRect(destination, 0, 0, w, h);
+  // An offset at or beyond the far edge leaves the row (column) wholly
+  // outside: nothing to copy.
+  if (direction == 0) {
+    for (std::int32_t i = 0; i < h; ++i) {
+      const std::int64_t offset = wave_offset(i, period, amplitude);
+      if (offset >= w) continue;
+      BitmapBLT(destination, source, static_cast<std::int32_t>(offset), i, 0, i, w, 1,
+                kFullOpacity);
+    }
+  } else {
+    for (std::int32_t i = 0; i < w; ++i) {
+      const std::int64_t offset = wave_offset(i, period, amplitude);
+      if (offset >= h) continue;
+      BitmapBLT(destination, source, i, static_cast<std::int32_t>(offset), i, 0, 1, h,
+                kFullOpacity);
+    }
+  }
+}
+
+bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
+                      std::int32_t period, std::int32_t amplitude) noexcept {
+  const std::int32_t w = dst.width;
+  const std::int32_t h = dst.height;
+  if (w <= 0 || h <= 0) return false;
+  const auto src = resolve_bitmap(source);
+  if (!src) return false;
+  AddressSpan written, read;
+  if (!pixel_span(dst, written) || !pixel_span(*src, read) || spans_meet(read, written))
+    return false;
+  if (!records_outside(destination, written, {}) || !records_outside(source, written, {}))
+    return false;
+  for (std::int32_t i = 0; i < h; ++i) {
+    const std::int64_t offset = wave_offset(i, period, amplitude);
+    std::optional<CopyRect> r;
+    if (offset < w)  // clipped as the block transfer clips
+      r = clip_copy_rects(src->width, src->height, w, h,
+                          {0, i, static_cast<std::int32_t>(offset), i, w, 1});
+    // The destination origin (offset, i) lies inside the bitmap, so a
+    // clipped rectangle stays on row i.
+    if (!r || r->w <= 0 || r->h <= 0) {
+      clear_rect(dst, {0, i, w, 1});
+      continue;
+    }
+    clear_rect(dst, {0, i, r->dx, 1});
+    std::memcpy(dst.pixel_at(r->dx, i), src->pixel_at(r->sx, r->sy),
+                static_cast<std::size_t>(r->w) * 4);
+    clear_rect(dst, {r->dx + r->w, i, w - (r->dx + r->w), 1});
+  }
+  return true;
 }
 
 }  // namespace zelt
