@@ -104,7 +104,125 @@ void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noex
   each_eight(p, n, [&](V x) { return chained_rows(x, row); });
 }
 
-// Sepia in single precision: s = (b0·w0 + b1·w1) + b2·w2, then the
+// The fixed matrices in integers. Their weights are the thousandths
+// w / 1000 rounded to the matrix's format, so a row is
+// floor(N / 1000) with N = w0·b0 + w1·b1 + w2·b2, limited to 255, except
+// where N is a whole multiple of 1000: the rounded products and sums may
+// then fall just below N / 1000, and the truncation one lower. Elsewhere the
+// fraction of N / 1000 is at least 0.001 away from a whole number, far
+// beyond the rounding (below 1e-4 in single, 1e-12 in double); the sweep of
+// every colour in the tests checks this. Eight pixels with any row at a
+// multiple are redone by the rule's own arithmetic.
+//
+// Lanes: each pixel's 32-bit lane read as two 16-bit words, (b0, b2) and
+// (b1, alpha), so that vpmaddwd forms w0·b0 + w2·b2 and w1·b1 (alpha
+// weighs 0); a new byte replaces its old one in the low word. N is limited
+// to 255999 first (floor 255), then floor(N / 1000) is
+// floor((N >> 3) / 125), and for N >> 3 < 32000 that is (x · 33555) >> 22:
+// the high half of a 16-bit product, shifted by 6. A row's remainder
+// N − 1000·q is 0 exactly at a multiple (a limited N leaves 999).
+struct ThousandthsMatrix {
+  std::int16_t w[9];
+};
+inline constexpr ThousandthsMatrix kSepiaThousandths = {{583, 959, 379, 539, 879, 358, 362, 524, 321}};
+inline constexpr ThousandthsMatrix kCarmimThousandths = {{483, 359, 279, 339, 379, 158, 362, 224, 221}};
+
+constexpr bool same_weights(const float (&a)[9], const ThousandthsMatrix& t) {
+  for (int i = 0; i < 9; ++i)
+    if (a[i] != static_cast<float>(t.w[i] / 1000.0)) return false;
+  return true;
+}
+constexpr bool same_weights(const double (&a)[9], const ThousandthsMatrix& t) {
+  for (int i = 0; i < 9; ++i)
+    if (a[i] != t.w[i] / 1000.0) return false;
+  return true;
+}
+static_assert(same_weights(kSepiaWeights, kSepiaThousandths));
+static_assert(same_weights(kCarmimWeights, kCarmimThousandths));
+
+namespace {
+
+// Row r takes the limit where kLimit[r] (where N can exceed 255999).
+// Pixels are mapped sixteen at a time, two runs of eight side by side, so
+// that the long chain of one (three rows, each waiting on the last)
+// overlaps the other's. A run of eight with a row at a multiple keeps its
+// input in a small list and is redone by `exact` after the block, so that
+// the rare path stays out of the loop.
+template <bool kLimit0, bool kLimit1, bool kLimit2, class Exact>
+void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix& t,
+                        const Exact& exact) noexcept {
+  V even[3], odd[3];
+  for (int r = 0; r < 3; ++r) {
+    even[r] = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint16_t>(t.w[3 * r]) |
+                                                 static_cast<std::uint32_t>(static_cast<std::uint16_t>(t.w[3 * r + 2])) << 16));
+    odd[r] = _mm256_set1_epi32(t.w[3 * r + 1]);
+  }
+  const V low_bytes = _mm256_set1_epi16(0xFF);
+  const V top = _mm256_set1_epi32(255999), reciprocal = _mm256_set1_epi32(33555);
+  const V thousand = _mm256_set1_epi32(1000);
+  // Maps x[0] and x[1]; unsure[k] is true where run k needs the rule.
+  const auto map2 = [&](V (&x)[2], bool (&unsure)[2]) {
+    V rest[2], b02[2], b1a[2], q[2];
+    const auto row = [&](int r, bool limit) {
+      for (int k = 0; k < 2; ++k) {
+        V s = _mm256_add_epi32(_mm256_madd_epi16(b02[k], even[r]), _mm256_madd_epi16(b1a[k], odd[r]));
+        if (limit) s = _mm256_min_epi32(s, top);
+        q[k] = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_srli_epi32(s, 3), reciprocal), 6);
+        const V remainder = _mm256_sub_epi32(s, _mm256_madd_epi16(q[k], thousand));
+        rest[k] = r == 0 ? remainder : _mm256_min_epu32(rest[k], remainder);
+      }
+    };
+    for (int k = 0; k < 2; ++k) {
+      b02[k] = _mm256_and_si256(x[k], low_bytes);
+      b1a[k] = _mm256_srli_epi16(x[k], 8);
+    }
+    row(0, kLimit0);
+    for (int k = 0; k < 2; ++k) b02[k] = _mm256_blend_epi16(b02[k], q[k], 0x55);
+    row(1, kLimit1);
+    for (int k = 0; k < 2; ++k) b1a[k] = _mm256_blend_epi16(b1a[k], q[k], 0x55);
+    row(2, kLimit2);
+    for (int k = 0; k < 2; ++k) {
+      // Words (q0, q2) and (q1, alpha) back into bytes q0, q1, q2, alpha.
+      const V q0q2 = _mm256_blend_epi16(b02[k], _mm256_slli_epi32(q[k], 16), 0xAA);
+      unsure[k] = _mm256_movemask_epi8(_mm256_cmpeq_epi32(rest[k], _mm256_setzero_si256())) != 0;
+      x[k] = _mm256_or_si256(q0q2, _mm256_slli_epi16(b1a[k], 8));
+    }
+  };
+  constexpr std::size_t kBlock = 64;  // runs of sixteen pixels
+  V held[2 * kBlock];
+  std::uint8_t* at[2 * kBlock];
+  while (n >= 16) {
+    const std::size_t runs = n / 16 < kBlock ? n / 16 : kBlock;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < runs; ++i, p += 64) {
+      V x[2] = {load(p), load(p + 32)};
+      const V input[2] = {x[0], x[1]};
+      bool unsure[2];
+      map2(x, unsure);
+      store(p, x[0]);
+      store(p + 32, x[1]);
+      if (unsure[0] || unsure[1]) [[unlikely]] {
+        for (int k = 0; k < 2; ++k)
+          if (unsure[k]) {
+            held[count] = input[k];
+            at[count++] = p + 32 * k;
+          }
+      }
+    }
+    for (std::size_t k = 0; k < count; ++k) store(at[k], exact(held[k]));
+    n -= runs * 16;
+  }
+  each_eight(p, n, [&](V v) {
+    V x[2] = {v, v};
+    bool unsure[2];
+    map2(x, unsure);
+    return unsure[0] ? exact(v) : x[0];
+  });
+}
+
+}  // namespace
+
+// Sepia's own arithmetic, single: s = (b0·w0 + b1·w1) + b2·w2, then the
 // truncation limited to 255 (s is never negative, so limiting s to 255
 // before truncating gives the same byte).
 void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept {
@@ -119,10 +237,12 @@ void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept {
         _mm256_mul_ps(_mm256_cvtepi32_ps(b2), w[3 * r + 2]));
     return _mm256_cvttps_epi32(_mm256_min_ps(s, limit));
   };
-  each_eight(p, n, [&](V x) { return chained_rows(x, row); });
+  // Row sums reach 1921·255, 1776·255 and 1207·255.
+  thousandths_matrix<true, true, true>(p, n, kSepiaThousandths,
+                                       [&](V x) { return chained_rows(x, row); });
 }
 
-// The second matrix in double precision, four pixels per half.
+// The second matrix's own arithmetic, double, four pixels per half.
 void color_carmim_avx2(std::uint8_t* p, std::size_t n) noexcept {
   const double (&wt)[9] = kCarmimWeights;
   __m256d w[9];
@@ -142,37 +262,9 @@ void color_carmim_avx2(std::uint8_t* p, std::size_t n) noexcept {
                             _mm256_extracti128_si256(b2, 1), r);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
   };
-  const auto exact = [&](V x) { return chained_rows(x, row); };
-  // A first pass in single precision with the weights rounded to single:
-  // its sums lie within 1e-4 of the double sums (at most 286, with five
-  // roundings of about 2^-24 each, and the weights' own rounding), so
-  // wherever a single sum is farther than 2^-12 from a whole number both
-  // truncate alike. Eight pixels with any row that close are redone in
-  // double precision.
-  __m256 wf[9];
-  for (int i = 0; i < 9; ++i) wf[i] = _mm256_set1_ps(static_cast<float>(wt[i]));
-  const __m256 limit_f = _mm256_set1_ps(255.0f);
-  const __m256 near = _mm256_set1_ps(1.0f / 4096.0f), far = _mm256_set1_ps(1.0f - 1.0f / 4096.0f);
-  each_eight(p, n, [&](V x) {
-    __m256 c0 = _mm256_cvtepi32_ps(byte_lane(x, 0));
-    __m256 c1 = _mm256_cvtepi32_ps(byte_lane(x, 1));
-    __m256 c2 = _mm256_cvtepi32_ps(byte_lane(x, 2));
-    __m256 unsure = _mm256_setzero_ps();
-    const auto row_f = [&](int r) {
-      const __m256 s = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c0, wf[3 * r]),
-                                                   _mm256_mul_ps(c1, wf[3 * r + 1])),
-                                     _mm256_mul_ps(c2, wf[3 * r + 2]));
-      const __m256 frac = _mm256_sub_ps(s, _mm256_floor_ps(s));
-      unsure = _mm256_or_ps(unsure, _mm256_or_ps(_mm256_cmp_ps(frac, near, _CMP_LT_OQ),
-                                                 _mm256_cmp_ps(frac, far, _CMP_GT_OQ)));
-      return _mm256_round_ps(_mm256_min_ps(s, limit_f), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    };
-    c0 = row_f(0);
-    c1 = row_f(1);
-    c2 = row_f(2);
-    if (_mm256_movemask_ps(unsure) != 0) return exact(x);
-    return join(x, _mm256_cvttps_epi32(c0), _mm256_cvttps_epi32(c1), _mm256_cvttps_epi32(c2));
-  });
+  // Row sums reach 1121·255 (limited), 876·255 and 807·255.
+  thousandths_matrix<true, false, false>(p, n, kCarmimThousandths,
+                                         [&](V x) { return chained_rows(x, row); });
 }
 
 }  // namespace zelt
