@@ -60,16 +60,17 @@ void color_monochrome_avx2(std::uint8_t* p, std::size_t n) noexcept {
 }
 
 // Rows in 32-bit lanes, products and sums wrapping as the rule's do; a row
-// stores 255 where s >= 255, otherwise the low 8 bits of s.
+// stores the low 8 bits of min(s, 255): 255 where s >= 255, otherwise the
+// low 8 bits of s.
 void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noexcept {
   V w[9];
   for (int i = 0; i < 9; ++i) w[i] = _mm256_set1_epi32(m[i]);
-  const V k254 = _mm256_set1_epi32(254), k255 = _mm256_set1_epi32(255);
+  const V k255 = _mm256_set1_epi32(255);
   const auto row = [&](V b0, V b1, V b2, int r) {
     const V s = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(w[3 * r], b0),
                                                   _mm256_mullo_epi32(w[3 * r + 1], b1)),
                                  _mm256_mullo_epi32(w[3 * r + 2], b2));
-    return _mm256_and_si256(_mm256_or_si256(s, _mm256_cmpgt_epi32(s, k254)), k255);
+    return _mm256_and_si256(_mm256_min_epi32(s, k255), k255);
   };
   // Weights of magnitude up to 42 fit signed bytes and keep every product
   // and sum within the signed 16-bit range (3 · 255 · 42 = 32130), where
@@ -86,18 +87,17 @@ void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noex
       wb[r] = _mm256_set1_epi32(static_cast<int>(packed));
     }
     const V ones = _mm256_set1_epi16(1);
+    // min(s, 255) has the row's byte in its low byte: 255 from 255 up, the
+    // low 8 bits of s below. vpblendvb puts it in place of byte r.
     const auto row8 = [&](V x, int r) {
-      const V s = _mm256_madd_epi16(_mm256_maddubs_epi16(x, wb[r]), ones);
-      return _mm256_and_si256(_mm256_or_si256(s, _mm256_cmpgt_epi32(s, k254)), k255);
+      return _mm256_min_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(x, wb[r]), ones), k255);
     };
-    const auto put = [](V x, V b, int k) {
-      return _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(0xFF << (8 * k)), x),
-                             _mm256_slli_epi32(b, 8 * k));
-    };
+    const V at0 = _mm256_set1_epi32(0xFF), at1 = _mm256_set1_epi32(0xFF00),
+            at2 = _mm256_set1_epi32(0xFF0000);
     each_eight(p, n, [&](V x) {
-      x = put(x, row8(x, 0), 0);
-      x = put(x, row8(x, 1), 1);
-      return put(x, row8(x, 2), 2);
+      x = _mm256_blendv_epi8(x, row8(x, 0), at0);
+      x = _mm256_blendv_epi8(x, _mm256_slli_epi32(row8(x, 1), 8), at1);
+      return _mm256_blendv_epi8(x, _mm256_slli_epi32(row8(x, 2), 16), at2);
     });
     return;
   }

@@ -184,7 +184,9 @@ bool ripple_circle(const BitmapView& view, const RippleArgs& args) noexcept;
 // The walk of one row with AVX2, eight pixels per step from column x up to
 // x1 while every lane's distance stays in the 32-bit range; pixels whose
 // distance d is at most the radius take by_distance[d − d_min] where that
-// index lies in 0..n − 1. Returns the number of pixels done.
+// index lies in 0..n − 1. The table holds kRipplePadding entries of 1
+// after its n factors. Returns the number of pixels done.
+inline constexpr std::int64_t kRipplePadding = 16;
 std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
                              std::int32_t x1, float cx, float dy2, std::int32_t radius,
                              const float* by_distance, std::int64_t d_min,

@@ -157,9 +157,11 @@ bool ripple_run(const BitmapView& view, const RippleArgs& a, bool allow_simd) no
   // Factors by distance. The sine is evaluated once per table step k that
   // occurs: when the distances cover a whole period, the period's table is
   // built first and shared.
-  ScratchBuffer by_distance_buffer(static_cast<std::uint64_t>(n), sizeof(float));
+  // kRipplePadding entries of 1 follow, for the AVX2 walk's windows.
+  ScratchBuffer by_distance_buffer(static_cast<std::uint64_t>(n) + kRipplePadding, sizeof(float));
   if (!by_distance_buffer.ok()) return false;
   float* by_distance = by_distance_buffer.as<float>();
+  for (std::int64_t j = n; j < n + kRipplePadding; ++j) by_distance[j] = 1.0f;
   if (n >= a.length) {
     ScratchBuffer period_buffer(static_cast<std::uint64_t>(a.length), sizeof(float));
     if (!period_buffer.ok()) return false;

@@ -1,9 +1,16 @@
 // The radial ripple's row walk with AVX2, eight pixels per step: the same
 // single-precision steps lane by lane as the scalar walk (cvtdq2ps, subps,
-// mulps, addps and sqrtps round as their scalar forms do), the factor of
-// each lane gathered from the call's table of factors by distance, and a
-// lane outside the disc (or outside the table) scaled by 1, which keeps its
+// mulps, addps and sqrtps round as their scalar forms do), and a lane
+// outside the disc (or outside the table) scaled by 1, which keeps its
 // bytes.
+//
+// The factors of eight neighbouring pixels lie close together in the
+// table: along a row d never increases towards the centre's column and
+// never decreases away from it, so the smallest index of a step is that of
+// its lane nearest the centre's column, and the eight indices span little
+// more than eight entries. They are picked from a window of sixteen entries
+// at that smallest index with two in-register permutes. A step whose
+// indices do not fit one window takes them from the table one by one.
 #include <immintrin.h>
 
 #include "filter/filter.h"
@@ -26,6 +33,10 @@ std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
   const __m256i vn = _mm256_set1_epi32(static_cast<std::int32_t>(n));
   const __m256i low8 = _mm256_set1_epi32(0xFF);
   const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i beyond_window = _mm256_set1_epi32(~15);
+  // The lane nearest the centre's column: cx − x clamped to 0..7 (cx holds
+  // an integer column, exactly).
+  const auto centre = static_cast<std::int64_t>(cx);
   const auto scale = [&](__m256i px, int k, __m256 m) {
     const __m256 c = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(px, 8 * k), low8));
     const __m256 v = _mm256_mul_ps(c, m);
@@ -37,13 +48,28 @@ std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
     const __m256 root = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), vdy2));
     if (_mm256_movemask_ps(_mm256_cmp_ps(root, limit, _CMP_GE_OQ)) != 0) break;
     const __m256i d = _mm256_cvttps_epi32(root);
+    const __m256i outside = _mm256_cmpgt_epi32(d, vradius);
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(outside)) == 0xFF) continue;  // nothing to scale
     const __m256i j = _mm256_sub_epi32(d, vd_min);
-    const __m256i use = _mm256_andnot_si256(
-        _mm256_or_si256(_mm256_cmpgt_epi32(d, vradius),
-                        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), j),
-                                        _mm256_cmpgt_epi32(j, _mm256_sub_epi32(vn, _mm256_set1_epi32(1))))),
-        _mm256_set1_epi32(-1));
-    const __m256 m = _mm256_mask_i32gather_ps(one, by_distance, j, _mm256_castsi256_ps(use), 4);
+    const std::int64_t nearest = centre - x < 0 ? 0 : centre - x > 7 ? 7 : centre - x;
+    const std::int32_t base = _mm256_cvtsi256_si32(
+        _mm256_permutevar8x32_epi32(j, _mm256_set1_epi32(static_cast<std::int32_t>(nearest))));
+    const __m256i w = _mm256_sub_epi32(j, _mm256_set1_epi32(base));
+    __m256 m;
+    if (base >= 0 && base < n && _mm256_testz_si256(w, beyond_window)) {
+      // Every index in base .. base + 15; entries from n on are 1.
+      const __m256 lo = _mm256_loadu_ps(by_distance + base);
+      const __m256 hi = _mm256_loadu_ps(by_distance + base + 8);
+      m = _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, w), _mm256_permutevar8x32_ps(hi, w),
+                           _mm256_castsi256_ps(_mm256_slli_epi32(w, 28)));
+    } else {
+      const __m256i use = _mm256_andnot_si256(
+          _mm256_or_si256(outside,
+                          _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), j),
+                                          _mm256_cmpgt_epi32(j, _mm256_sub_epi32(vn, _mm256_set1_epi32(1))))),
+          _mm256_set1_epi32(-1));
+      m = _mm256_mask_i32gather_ps(one, by_distance, j, _mm256_castsi256_ps(use), 4);
+    }
     const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i colour = _mm256_or_si256(
         _mm256_or_si256(scale(px, 0, m), _mm256_slli_epi32(scale(px, 1, m), 8)),
