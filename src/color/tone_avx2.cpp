@@ -114,9 +114,9 @@ void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noex
 // every colour in the tests checks this. Eight pixels with any row at a
 // multiple are redone by the rule's own arithmetic.
 //
-// Lanes: each pixel's 32-bit lane read as two 16-bit words, (b0, b2) and
-// (b1, alpha), so that vpmaddwd forms w0·b0 + w2·b2 and w1·b1 (alpha
-// weighs 0); a new byte replaces its old one in the low word. N is limited
+// Lanes: each pixel's 32-bit lane read as two 16-bit words, (b0, b2),
+// (b1, alpha) or (b1, b2), or a new byte alone in the low word, so that
+// vpmaddwd forms the products of a row in pairs (alpha weighs 0). N is limited
 // to 255999 first (floor 255), then floor(N / 1000) is
 // floor((N >> 3) / 125), and for N >> 3 < 32000 that is (x · 33555) >> 22:
 // the high half of a 16-bit product, shifted by 6. A row's remainder
@@ -151,41 +151,51 @@ namespace {
 template <bool kLimit0, bool kLimit1, bool kLimit2, class Exact>
 void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix& t,
                         const Exact& exact) noexcept {
-  V even[3], odd[3];
-  for (int r = 0; r < 3; ++r) {
-    even[r] = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint16_t>(t.w[3 * r]) |
-                                                 static_cast<std::uint32_t>(static_cast<std::uint16_t>(t.w[3 * r + 2])) << 16));
-    odd[r] = _mm256_set1_epi32(t.w[3 * r + 1]);
-  }
+  // Word pairs of each weight vector, as (low word, high word) of a lane.
+  const auto pair = [](std::int32_t lo, std::int32_t hi) {
+    return _mm256_set1_epi32(static_cast<int>(static_cast<std::uint16_t>(lo) |
+                                              static_cast<std::uint32_t>(static_cast<std::uint16_t>(hi)) << 16));
+  };
+  const std::int16_t* w = t.w;
+  const V w0_02 = pair(w[0], w[2]), w0_1 = pair(w[1], 0);  // row 0 on (b0, b2), (b1, a)
+  const V w1_12 = pair(w[4], w[5]), w1_0 = pair(w[3], 0);  // row 1 on (b1, b2), (q0, 0)
+  const V w2_12 = pair(0, w[8]), w2_0 = pair(w[6], 0), w2_1 = pair(w[7], 0);
   const V low_bytes = _mm256_set1_epi16(0xFF);
+  const V lanes12 = _mm256_setr_epi8(1, -1, 2, -1, 5, -1, 6, -1, 9, -1, 10, -1, 13, -1, 14, -1,
+                                     1, -1, 2, -1, 5, -1, 6, -1, 9, -1, 10, -1, 13, -1, 14, -1);
   const V top = _mm256_set1_epi32(255999), reciprocal = _mm256_set1_epi32(33555);
   const V thousand = _mm256_set1_epi32(1000);
-  // Maps x[0] and x[1]; unsure[k] is true where run k needs the rule.
+  // Maps x[0] and x[1]; unsure[k] is true where run k needs the rule. The
+  // parts of rows 1 and 2 that do not wait on a new byte are formed first,
+  // so that each row adds one product (row 2: two) to what it has.
   const auto map2 = [&](V (&x)[2], bool (&unsure)[2]) {
-    V rest[2], b02[2], b1a[2], q[2];
-    const auto row = [&](int r, bool limit) {
-      for (int k = 0; k < 2; ++k) {
-        V s = _mm256_add_epi32(_mm256_madd_epi16(b02[k], even[r]), _mm256_madd_epi16(b1a[k], odd[r]));
-        if (limit) s = _mm256_min_epi32(s, top);
-        q[k] = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_srli_epi32(s, 3), reciprocal), 6);
-        const V remainder = _mm256_sub_epi32(s, _mm256_madd_epi16(q[k], thousand));
-        rest[k] = r == 0 ? remainder : _mm256_min_epu32(rest[k], remainder);
-      }
+    V rest[2], q0[2], q1[2], q2[2], part1[2], part2[2];
+    const auto divide = [&](V s, bool limit, V& q, V& r, bool first) {
+      if (limit) s = _mm256_min_epi32(s, top);
+      q = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_srli_epi32(s, 3), reciprocal), 6);
+      const V remainder = _mm256_sub_epi32(s, _mm256_madd_epi16(q, thousand));
+      r = first ? remainder : _mm256_min_epu32(r, remainder);
     };
     for (int k = 0; k < 2; ++k) {
-      b02[k] = _mm256_and_si256(x[k], low_bytes);
-      b1a[k] = _mm256_srli_epi16(x[k], 8);
+      const V b02 = _mm256_and_si256(x[k], low_bytes);
+      const V b1a = _mm256_srli_epi16(x[k], 8);
+      const V b12 = _mm256_shuffle_epi8(x[k], lanes12);
+      divide(_mm256_add_epi32(_mm256_madd_epi16(b02, w0_02), _mm256_madd_epi16(b1a, w0_1)), kLimit0,
+             q0[k], rest[k], true);
+      part1[k] = _mm256_madd_epi16(b12, w1_12);
+      part2[k] = _mm256_madd_epi16(b12, w2_12);
     }
-    row(0, kLimit0);
-    for (int k = 0; k < 2; ++k) b02[k] = _mm256_blend_epi16(b02[k], q[k], 0x55);
-    row(1, kLimit1);
-    for (int k = 0; k < 2; ++k) b1a[k] = _mm256_blend_epi16(b1a[k], q[k], 0x55);
-    row(2, kLimit2);
     for (int k = 0; k < 2; ++k) {
-      // Words (q0, q2) and (q1, alpha) back into bytes q0, q1, q2, alpha.
-      const V q0q2 = _mm256_blend_epi16(b02[k], _mm256_slli_epi32(q[k], 16), 0xAA);
+      divide(_mm256_add_epi32(part1[k], _mm256_madd_epi16(q0[k], w1_0)), kLimit1, q1[k], rest[k], false);
+      part2[k] = _mm256_add_epi32(part2[k], _mm256_madd_epi16(q0[k], w2_0));
+    }
+    for (int k = 0; k < 2; ++k)
+      divide(_mm256_add_epi32(part2[k], _mm256_madd_epi16(q1[k], w2_1)), kLimit2, q2[k], rest[k], false);
+    for (int k = 0; k < 2; ++k) {
       unsure[k] = _mm256_movemask_epi8(_mm256_cmpeq_epi32(rest[k], _mm256_setzero_si256())) != 0;
-      x[k] = _mm256_or_si256(q0q2, _mm256_slli_epi16(b1a[k], 8));
+      x[k] = _mm256_or_si256(
+          _mm256_or_si256(alpha_of(x[k]), q0[k]),
+          _mm256_or_si256(_mm256_slli_epi32(q1[k], 8), _mm256_slli_epi32(q2[k], 16)));
     }
   };
   constexpr std::size_t kBlock = 64;  // runs of sixteen pixels
