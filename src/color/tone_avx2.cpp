@@ -143,12 +143,12 @@ static_assert(same_weights(kCarmimWeights, kCarmimThousandths));
 namespace {
 
 // Row r takes the limit where kLimit[r] (where N can exceed 255999).
-// Pixels are mapped sixteen at a time, two runs of eight side by side, so
-// that the long chain of one (three rows, each waiting on the last)
-// overlaps the other's. A run of eight with a row at a multiple keeps its
-// input in a small list and is redone by `exact` after the block, so that
-// the rare path stays out of the loop.
-template <bool kLimit0, bool kLimit1, bool kLimit2, class Exact>
+// Pixels are mapped kRuns runs of eight at a time, side by side, so that
+// the long chain of one run (three rows, each waiting on the last) overlaps
+// the others'. A run of eight with a row at a multiple keeps its input in a
+// small list and is redone by `exact` after the block, so that the rare
+// path stays out of the loop.
+template <int kRuns, bool kLimit0, bool kLimit1, bool kLimit2, class Exact>
 void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix& t,
                         const Exact& exact) noexcept {
   // Word pairs of each weight vector, as (low word, high word) of a lane.
@@ -165,18 +165,18 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
                                      1, -1, 2, -1, 5, -1, 6, -1, 9, -1, 10, -1, 13, -1, 14, -1);
   const V top = _mm256_set1_epi32(255999), reciprocal = _mm256_set1_epi32(33555);
   const V thousand = _mm256_set1_epi32(1000);
-  // Maps x[0] and x[1]; unsure[k] is true where run k needs the rule. The
+  // Maps the runs x[k]; unsure[k] is true where run k needs the rule. The
   // parts of rows 1 and 2 that do not wait on a new byte are formed first,
   // so that each row adds one product (row 2: two) to what it has.
-  const auto map2 = [&](V (&x)[2], bool (&unsure)[2]) {
-    V rest[2], q0[2], q1[2], q2[2], part1[2], part2[2];
+  const auto map2 = [&](V (&x)[kRuns], bool (&unsure)[kRuns]) {
+    V rest[kRuns], q0[kRuns], q1[kRuns], q2[kRuns], part1[kRuns], part2[kRuns];
     const auto divide = [&](V s, bool limit, V& q, V& r, bool first) {
       if (limit) s = _mm256_min_epi32(s, top);
       q = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_srli_epi32(s, 3), reciprocal), 6);
       const V remainder = _mm256_sub_epi32(s, _mm256_madd_epi16(q, thousand));
       r = first ? remainder : _mm256_min_epu32(r, remainder);
     };
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < kRuns; ++k) {
       const V b02 = _mm256_and_si256(x[k], low_bytes);
       const V b1a = _mm256_srli_epi16(x[k], 8);
       const V b12 = _mm256_shuffle_epi8(x[k], lanes12);
@@ -185,34 +185,38 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
       part1[k] = _mm256_madd_epi16(b12, w1_12);
       part2[k] = _mm256_madd_epi16(b12, w2_12);
     }
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < kRuns; ++k) {
       divide(_mm256_add_epi32(part1[k], _mm256_madd_epi16(q0[k], w1_0)), kLimit1, q1[k], rest[k], false);
       part2[k] = _mm256_add_epi32(part2[k], _mm256_madd_epi16(q0[k], w2_0));
     }
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < kRuns; ++k)
       divide(_mm256_add_epi32(part2[k], _mm256_madd_epi16(q1[k], w2_1)), kLimit2, q2[k], rest[k], false);
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < kRuns; ++k) {
       unsure[k] = _mm256_movemask_epi8(_mm256_cmpeq_epi32(rest[k], _mm256_setzero_si256())) != 0;
       x[k] = _mm256_or_si256(
           _mm256_or_si256(alpha_of(x[k]), q0[k]),
           _mm256_or_si256(_mm256_slli_epi32(q1[k], 8), _mm256_slli_epi32(q2[k], 16)));
     }
   };
-  constexpr std::size_t kBlock = 64;  // runs of sixteen pixels
-  V held[2 * kBlock];
-  std::uint8_t* at[2 * kBlock];
-  while (n >= 16) {
-    const std::size_t runs = n / 16 < kBlock ? n / 16 : kBlock;
+  constexpr std::size_t kBlock = 32;  // steps of kRuns × 8 pixels
+  V held[kRuns * kBlock];
+  std::uint8_t* at[kRuns * kBlock];
+  constexpr std::size_t kStep = 8 * kRuns;
+  while (n >= kStep) {
+    const std::size_t steps = n / kStep < kBlock ? n / kStep : kBlock;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < runs; ++i, p += 64) {
-      V x[2] = {load(p), load(p + 32)};
-      const V input[2] = {x[0], x[1]};
-      bool unsure[2];
+    for (std::size_t i = 0; i < steps; ++i, p += 4 * kStep) {
+      V x[kRuns], input[kRuns];
+      for (int k = 0; k < kRuns; ++k) input[k] = x[k] = load(p + 32 * k);
+      bool unsure[kRuns];
       map2(x, unsure);
-      store(p, x[0]);
-      store(p + 32, x[1]);
-      if (unsure[0] || unsure[1]) [[unlikely]] {
-        for (int k = 0; k < 2; ++k)
+      bool any = false;
+      for (int k = 0; k < kRuns; ++k) {
+        store(p + 32 * k, x[k]);
+        any = any || unsure[k];
+      }
+      if (any) [[unlikely]] {
+        for (int k = 0; k < kRuns; ++k)
           if (unsure[k]) {
             held[count] = input[k];
             at[count++] = p + 32 * k;
@@ -220,11 +224,12 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
       }
     }
     for (std::size_t k = 0; k < count; ++k) store(at[k], exact(held[k]));
-    n -= runs * 16;
+    n -= steps * kStep;
   }
   each_eight(p, n, [&](V v) {
-    V x[2] = {v, v};
-    bool unsure[2];
+    V x[kRuns];
+    for (int k = 0; k < kRuns; ++k) x[k] = v;
+    bool unsure[kRuns];
     map2(x, unsure);
     return unsure[0] ? exact(v) : x[0];
   });
@@ -248,7 +253,7 @@ void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept {
     return _mm256_cvttps_epi32(_mm256_min_ps(s, limit));
   };
   // Row sums reach 1921·255, 1776·255 and 1207·255.
-  thousandths_matrix<true, true, true>(p, n, kSepiaThousandths,
+  thousandths_matrix<3, true, true, true>(p, n, kSepiaThousandths,
                                        [&](V x) { return chained_rows(x, row); });
 }
 
@@ -273,7 +278,7 @@ void color_carmim_avx2(std::uint8_t* p, std::size_t n) noexcept {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
   };
   // Row sums reach 1121·255 (limited), 876·255 and 807·255.
-  thousandths_matrix<true, false, false>(p, n, kCarmimThousandths,
+  thousandths_matrix<3, true, false, false>(p, n, kCarmimThousandths,
                                          [&](V x) { return chained_rows(x, row); });
 }
 
