@@ -165,11 +165,12 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
                                      1, -1, 2, -1, 5, -1, 6, -1, 9, -1, 10, -1, 13, -1, 14, -1);
   const V top = _mm256_set1_epi32(255999), reciprocal = _mm256_set1_epi32(33555);
   const V thousand = _mm256_set1_epi32(1000);
-  // Maps the runs x[k]; unsure[k] is true where run k needs the rule. The
+  // Maps the runs x[k]; rest[k] is 0 in a lane where a row of run k is at a
+  // multiple. The
   // parts of rows 1 and 2 that do not wait on a new byte are formed first,
   // so that each row adds one product (row 2: two) to what it has.
-  const auto map2 = [&](V (&x)[kRuns], bool (&unsure)[kRuns]) {
-    V rest[kRuns], q0[kRuns], q1[kRuns], q2[kRuns], part1[kRuns], part2[kRuns];
+  const auto map2 = [&](V (&x)[kRuns], V (&rest)[kRuns]) {
+    V q0[kRuns], q1[kRuns], q2[kRuns], part1[kRuns], part2[kRuns], b1a[kRuns];
     const auto divide = [&](V s, bool limit, V& q, V& r, bool first) {
       if (limit) s = _mm256_min_epi32(s, top);
       q = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_srli_epi32(s, 3), reciprocal), 6);
@@ -178,9 +179,9 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
     };
     for (int k = 0; k < kRuns; ++k) {
       const V b02 = _mm256_and_si256(x[k], low_bytes);
-      const V b1a = _mm256_srli_epi16(x[k], 8);
+      b1a[k] = _mm256_srli_epi16(x[k], 8);
       const V b12 = _mm256_shuffle_epi8(x[k], lanes12);
-      divide(_mm256_add_epi32(_mm256_madd_epi16(b02, w0_02), _mm256_madd_epi16(b1a, w0_1)), kLimit0,
+      divide(_mm256_add_epi32(_mm256_madd_epi16(b02, w0_02), _mm256_madd_epi16(b1a[k], w0_1)), kLimit0,
              q0[k], rest[k], true);
       part1[k] = _mm256_madd_epi16(b12, w1_12);
       part2[k] = _mm256_madd_epi16(b12, w2_12);
@@ -191,12 +192,13 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
     }
     for (int k = 0; k < kRuns; ++k)
       divide(_mm256_add_epi32(part2[k], _mm256_madd_epi16(q1[k], w2_1)), kLimit2, q2[k], rest[k], false);
-    for (int k = 0; k < kRuns; ++k) {
-      unsure[k] = _mm256_movemask_epi8(_mm256_cmpeq_epi32(rest[k], _mm256_setzero_si256())) != 0;
-      x[k] = _mm256_or_si256(
-          _mm256_or_si256(alpha_of(x[k]), q0[k]),
-          _mm256_or_si256(_mm256_slli_epi32(q1[k], 8), _mm256_slli_epi32(q2[k], 16)));
-    }
+    // Words (q0, q2) and (q1, alpha) back into bytes q0, q1, q2, alpha.
+    for (int k = 0; k < kRuns; ++k)
+      x[k] = _mm256_or_si256(_mm256_or_si256(q0[k], _mm256_slli_epi32(q2[k], 16)),
+                             _mm256_slli_epi16(_mm256_blend_epi16(b1a[k], q1[k], 0x55), 8));
+  };
+  const auto any_zero = [](V v) {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, _mm256_setzero_si256())) != 0;
   };
   constexpr std::size_t kBlock = 32;  // steps of kRuns × 8 pixels
   V held[kRuns * kBlock];
@@ -208,16 +210,16 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
     for (std::size_t i = 0; i < steps; ++i, p += 4 * kStep) {
       V x[kRuns], input[kRuns];
       for (int k = 0; k < kRuns; ++k) input[k] = x[k] = load(p + 32 * k);
-      bool unsure[kRuns];
-      map2(x, unsure);
-      bool any = false;
+      V rest[kRuns];
+      map2(x, rest);
+      V least = rest[0];
       for (int k = 0; k < kRuns; ++k) {
         store(p + 32 * k, x[k]);
-        any = any || unsure[k];
+        least = _mm256_min_epu32(least, rest[k]);
       }
-      if (any) [[unlikely]] {
+      if (any_zero(least)) [[unlikely]] {
         for (int k = 0; k < kRuns; ++k)
-          if (unsure[k]) {
+          if (any_zero(rest[k])) {
             held[count] = input[k];
             at[count++] = p + 32 * k;
           }
@@ -229,9 +231,9 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
   each_eight(p, n, [&](V v) {
     V x[kRuns];
     for (int k = 0; k < kRuns; ++k) x[k] = v;
-    bool unsure[kRuns];
-    map2(x, unsure);
-    return unsure[0] ? exact(v) : x[0];
+    V rest[kRuns];
+    map2(x, rest);
+    return any_zero(rest[0]) ? exact(v) : x[0];
   });
 }
 
