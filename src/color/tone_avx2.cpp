@@ -166,10 +166,9 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
   const V top = _mm256_set1_epi32(255999), reciprocal = _mm256_set1_epi32(33555);
   const V thousand = _mm256_set1_epi32(1000);
   // Maps the runs x[k]; rest[k] is 0 in a lane where a row of run k is at a
-  // multiple. The
-  // parts of rows 1 and 2 that do not wait on a new byte are formed first,
-  // so that each row adds one product (row 2: two) to what it has.
-  const auto map2 = [&](V (&x)[kRuns], V (&rest)[kRuns]) {
+  // multiple. The parts of rows 1 and 2 that do not wait on a new byte are
+  // formed first, so that each row adds one product (row 2: two) to them.
+  const auto map_runs = [&](V (&x)[kRuns], V (&rest)[kRuns]) {
     V q0[kRuns], q1[kRuns], q2[kRuns], part1[kRuns], part2[kRuns], b1a[kRuns];
     const auto divide = [&](V s, bool limit, V& q, V& r, bool first) {
       if (limit) s = _mm256_min_epi32(s, top);
@@ -211,7 +210,7 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
       V x[kRuns], input[kRuns];
       for (int k = 0; k < kRuns; ++k) input[k] = x[k] = load(p + 32 * k);
       V rest[kRuns];
-      map2(x, rest);
+      map_runs(x, rest);
       V least = rest[0];
       for (int k = 0; k < kRuns; ++k) {
         store(p + 32 * k, x[k]);
@@ -232,7 +231,7 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
     V x[kRuns];
     for (int k = 0; k < kRuns; ++k) x[k] = v;
     V rest[kRuns];
-    map2(x, rest);
+    map_runs(x, rest);
     return any_zero(rest[0]) ? exact(v) : x[0];
   });
 }
