@@ -146,8 +146,8 @@ namespace {
 // Pixels are mapped kRuns runs of eight at a time, side by side, so that
 // the long chain of one run (three rows, each waiting on the last) overlaps
 // the others'. A run of eight with a row at a multiple keeps its input in a
-// small list; after the block, those with a multiple other than N = 0 are
-// redone by `exact`, so that the rare path stays out of the loop.
+// small list and is redone by `exact` after the block, so that the rare
+// path stays out of the loop.
 template <int kRuns, bool kLimit0, bool kLimit1, bool kLimit2, class Exact>
 void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix& t,
                         const Exact& exact) noexcept {
@@ -166,20 +166,17 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
   const V top = _mm256_set1_epi32(255999), reciprocal = _mm256_set1_epi32(33555);
   const V thousand = _mm256_set1_epi32(1000);
   // Maps the runs x[k]; rest[k] is 0 in a lane where a row of run k is at a
-  // multiple, counting N = 0 only where not kStrict (N = 0 has every
-  // product 0 and is exact, but costs two steps a row to tell). The parts of rows 1 and 2 that do not wait on a new byte are
+  // multiple. The parts of rows 1 and 2 that do not wait on a new byte are
   // formed first, so that each row adds one product (row 2: two) to them.
-  const auto map_runs = [&]<int kCount, bool kStrict>(V (&x)[kCount], V (&rest)[kCount]) {
-    V q0[kCount], q1[kCount], q2[kCount], part1[kCount], part2[kCount], b1a[kCount];
+  const auto map_runs = [&](V (&x)[kRuns], V (&rest)[kRuns]) {
+    V q0[kRuns], q1[kRuns], q2[kRuns], part1[kRuns], part2[kRuns], b1a[kRuns];
     const auto divide = [&](V s, bool limit, V& q, V& r, bool first) {
       if (limit) s = _mm256_min_epi32(s, top);
       q = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_srli_epi32(s, 3), reciprocal), 6);
-      V remainder = _mm256_sub_epi32(s, _mm256_madd_epi16(q, thousand));
-      if constexpr (kStrict)
-        remainder = _mm256_or_si256(remainder, _mm256_cmpeq_epi32(s, _mm256_setzero_si256()));
+      const V remainder = _mm256_sub_epi32(s, _mm256_madd_epi16(q, thousand));
       r = first ? remainder : _mm256_min_epu32(r, remainder);
     };
-    for (int k = 0; k < kCount; ++k) {
+    for (int k = 0; k < kRuns; ++k) {
       const V b02 = _mm256_and_si256(x[k], low_bytes);
       b1a[k] = _mm256_srli_epi16(x[k], 8);
       const V b12 = _mm256_shuffle_epi8(x[k], lanes12);
@@ -188,26 +185,19 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
       part1[k] = _mm256_madd_epi16(b12, w1_12);
       part2[k] = _mm256_madd_epi16(b12, w2_12);
     }
-    for (int k = 0; k < kCount; ++k) {
+    for (int k = 0; k < kRuns; ++k) {
       divide(_mm256_add_epi32(part1[k], _mm256_madd_epi16(q0[k], w1_0)), kLimit1, q1[k], rest[k], false);
       part2[k] = _mm256_add_epi32(part2[k], _mm256_madd_epi16(q0[k], w2_0));
     }
-    for (int k = 0; k < kCount; ++k)
+    for (int k = 0; k < kRuns; ++k)
       divide(_mm256_add_epi32(part2[k], _mm256_madd_epi16(q1[k], w2_1)), kLimit2, q2[k], rest[k], false);
     // Words (q0, q2) and (q1, alpha) back into bytes q0, q1, q2, alpha.
-    for (int k = 0; k < kCount; ++k)
+    for (int k = 0; k < kRuns; ++k)
       x[k] = _mm256_or_si256(_mm256_or_si256(q0[k], _mm256_slli_epi32(q2[k], 16)),
                              _mm256_slli_epi16(_mm256_blend_epi16(b1a[k], q1[k], 0x55), 8));
   };
   const auto any_zero = [](V v) {
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, _mm256_setzero_si256())) != 0;
-  };
-  // Whether a run needs the rule, N = 0 not counted: a second look at the
-  // runs noted, so that black and near-black runs keep the integer bytes.
-  const auto unsure = [&](V input) {
-    V x[1] = {input}, rest[1];
-    map_runs.template operator()<1, true>(x, rest);
-    return any_zero(rest[0]);
   };
   constexpr std::size_t kBlock = 32;  // steps of kRuns × 8 pixels
   V held[kRuns * kBlock];
@@ -220,7 +210,7 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
       V x[kRuns], input[kRuns];
       for (int k = 0; k < kRuns; ++k) input[k] = x[k] = load(p + 32 * k);
       V rest[kRuns];
-      map_runs.template operator()<kRuns, false>(x, rest);
+      map_runs(x, rest);
       V least = rest[0];
       for (int k = 0; k < kRuns; ++k) {
         store(p + 32 * k, x[k]);
@@ -234,16 +224,15 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
           }
       }
     }
-    for (std::size_t k = 0; k < count; ++k)
-      if (unsure(held[k])) store(at[k], exact(held[k]));
+    for (std::size_t k = 0; k < count; ++k) store(at[k], exact(held[k]));
     n -= steps * kStep;
   }
   each_eight(p, n, [&](V v) {
     V x[kRuns];
     for (int k = 0; k < kRuns; ++k) x[k] = v;
     V rest[kRuns];
-    map_runs.template operator()<kRuns, false>(x, rest);
-    return any_zero(rest[0]) && unsure(v) ? exact(v) : x[0];
+    map_runs(x, rest);
+    return any_zero(rest[0]) ? exact(v) : x[0];
   });
 }
 
