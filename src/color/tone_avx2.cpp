@@ -199,6 +199,7 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
   const auto any_zero = [](V v) {
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, _mm256_setzero_si256())) != 0;
   };
+  const V colour_bytes = _mm256_set1_epi32(0x00FFFFFF);
   constexpr std::size_t kBlock = 32;  // steps of kRuns × 8 pixels
   V held[kRuns * kBlock];
   std::uint8_t* at[kRuns * kBlock];
@@ -224,7 +225,9 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
           }
       }
     }
-    for (std::size_t k = 0; k < count; ++k) store(at[k], exact(held[k]));
+    // A run of black pixels (every row N = 0, exact) keeps its integer bytes.
+    for (std::size_t k = 0; k < count; ++k)
+      if (!_mm256_testz_si256(held[k], colour_bytes)) store(at[k], exact(held[k]));
     n -= steps * kStep;
   }
   each_eight(p, n, [&](V v) {
