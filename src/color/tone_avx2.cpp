@@ -121,6 +121,14 @@ void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noex
 // floor((N >> 3) / 125), and for N >> 3 < 32000 that is (x · 33555) >> 22:
 // the high half of a 16-bit product, shifted by 6. A row's remainder
 // N − 1000·q is 0 exactly at a multiple (a limited N leaves 999).
+// Runs of eight side by side: three on x86-64; one on 32-bit x86, whose
+// eight vector registers hold a single run's values.
+#if defined(__i386__)
+constexpr int kMatrixRuns = 1;
+#else
+constexpr int kMatrixRuns = 3;
+#endif
+
 struct ThousandthsMatrix {
   std::int16_t w[9];
 };
@@ -257,7 +265,7 @@ void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept {
     return _mm256_cvttps_epi32(_mm256_min_ps(s, limit));
   };
   // Row sums reach 1921·255, 1776·255 and 1207·255.
-  thousandths_matrix<3, true, true, true>(p, n, kSepiaThousandths,
+  thousandths_matrix<kMatrixRuns, true, true, true>(p, n, kSepiaThousandths,
                                        [&](V x) { return chained_rows(x, row); });
 }
 
@@ -282,7 +290,7 @@ void color_carmim_avx2(std::uint8_t* p, std::size_t n) noexcept {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
   };
   // Row sums reach 1121·255 (limited), 876·255 and 807·255.
-  thousandths_matrix<3, true, false, false>(p, n, kCarmimThousandths,
+  thousandths_matrix<kMatrixRuns, true, false, false>(p, n, kCarmimThousandths,
                                          [&](V x) { return chained_rows(x, row); });
 }
 
