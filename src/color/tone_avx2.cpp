@@ -177,7 +177,7 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
   // multiple. The parts of rows 1 and 2 that do not wait on a new byte are
   // formed first, so that each row adds one product (row 2: two) to them.
   const auto map_runs = [&](V (&x)[kRuns], V (&rest)[kRuns]) {
-    V q0[kRuns], q1[kRuns], q2[kRuns], part1[kRuns], part2[kRuns], b1a[kRuns];
+    V q0[kRuns], q1[kRuns], q2[kRuns], part1[kRuns], part2[kRuns];
     const auto divide = [&](V s, bool limit, V& q, V& r, bool first) {
       if (limit) s = _mm256_min_epi32(s, top);
       q = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_srli_epi32(s, 3), reciprocal), 6);
@@ -186,9 +186,9 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
     };
     for (int k = 0; k < kRuns; ++k) {
       const V b02 = _mm256_and_si256(x[k], low_bytes);
-      b1a[k] = _mm256_srli_epi16(x[k], 8);
+      const V b1a = _mm256_srli_epi16(x[k], 8);
       const V b12 = _mm256_shuffle_epi8(x[k], lanes12);
-      divide(_mm256_add_epi32(_mm256_madd_epi16(b02, w0_02), _mm256_madd_epi16(b1a[k], w0_1)), kLimit0,
+      divide(_mm256_add_epi32(_mm256_madd_epi16(b02, w0_02), _mm256_madd_epi16(b1a, w0_1)), kLimit0,
              q0[k], rest[k], true);
       part1[k] = _mm256_madd_epi16(b12, w1_12);
       part2[k] = _mm256_madd_epi16(b12, w2_12);
@@ -199,10 +199,9 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
     }
     for (int k = 0; k < kRuns; ++k)
       divide(_mm256_add_epi32(part2[k], _mm256_madd_epi16(q1[k], w2_1)), kLimit2, q2[k], rest[k], false);
-    // Words (q0, q2) and (q1, alpha) back into bytes q0, q1, q2, alpha.
     for (int k = 0; k < kRuns; ++k)
-      x[k] = _mm256_or_si256(_mm256_or_si256(q0[k], _mm256_slli_epi32(q2[k], 16)),
-                             _mm256_slli_epi16(_mm256_blend_epi16(b1a[k], q1[k], 0x55), 8));
+      x[k] = _mm256_or_si256(_mm256_or_si256(alpha_of(x[k]), q0[k]),
+                             _mm256_or_si256(_mm256_slli_epi32(q1[k], 8), _mm256_slli_epi32(q2[k], 16)));
   };
   const auto any_zero = [](V v) {
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, _mm256_setzero_si256())) != 0;
@@ -220,14 +219,15 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
       for (int k = 0; k < kRuns; ++k) input[k] = x[k] = load(p + 32 * k);
       V rest[kRuns];
       map_runs(x, rest);
-      V least = rest[0];
+      bool unsure[kRuns], any = false;
       for (int k = 0; k < kRuns; ++k) {
         store(p + 32 * k, x[k]);
-        least = _mm256_min_epu32(least, rest[k]);
+        unsure[k] = any_zero(rest[k]);
+        any = any || unsure[k];
       }
-      if (any_zero(least)) [[unlikely]] {
+      if (any) [[unlikely]] {
         for (int k = 0; k < kRuns; ++k)
-          if (any_zero(rest[k])) {
+          if (unsure[k]) {
             held[count] = input[k];
             at[count++] = p + 32 * k;
           }
