@@ -96,7 +96,10 @@ TEST(ColorSimdCore, BustMatchesItsRuleForEveryWeightClass) {
   std::mt19937 rng(3);
   std::vector<zelt::BustMatrix> matrices = {
       {{1, 0, 0, 0, 1, 0, 0, 0, 1}}, {{0, 0, 1, 0, 1, 0, 1, 0, 0}}, {{-1, 0, 0, 0, 1, 0, 0, 0, 1}},
-      {{2, 0, 0, 0, 1, 0, 0, 0, 1}}, {{INT32_MAX, INT32_MIN, 7, -3, 100000, 1, 0, 0, -1}}};
+      {{2, 0, 0, 0, 1, 0, 0, 0, 1}}, {{INT32_MAX, INT32_MIN, 7, -3, 100000, 1, 0, 0, -1}},
+      // The byte-weight form's edges: every weight at ±42, and one just past.
+      {{42, 42, 42, 42, 42, 42, 42, 42, 42}}, {{-42, -42, -42, -42, -42, -42, -42, -42, -42}},
+      {{42, -42, 42, -42, 42, -42, 42, -42, 43}}, {{0, 1, 0, 1, 0, 0, 1, 1, 1}}};
   for (int i = 0; i < 20; ++i) {
     zelt::BustMatrix m;
     for (auto& v : m.m) v = static_cast<std::int32_t>(rng() % 7) - 3 + (i > 10 ? static_cast<std::int32_t>(rng()) : 0);

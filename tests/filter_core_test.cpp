@@ -124,12 +124,20 @@ TEST(FilterCore, RippleSimdMatchesScalar) {
   std::mt19937 rng(31);
   std::uniform_int_distribution<std::int32_t> near(-20, 60), any(INT32_MIN, INT32_MAX);
   std::uniform_int_distribution<std::int32_t> length(1, 40), amplitude(-300, 300);
-  for (int round = 0; round < 150; ++round) {
-    const int width = 1 + round % 37, height = 1 + round % 9;
+  // Rounds from 150 on: discs of radius up to 150 over bitmaps up to
+  // 200 × 120, centred anywhere near them, with periods up to 400.
+  std::uniform_int_distribution<std::int32_t> far(-60, 260), big_radius(0, 150), long_length(1, 400);
+  for (int round = 0; round < 190; ++round) {
+    const bool big = round >= 150;
+    const int width = big ? 60 + round * 7 % 141 : 1 + round % 37;
+    const int height = big ? 30 + round * 11 % 91 : 1 + round % 9;
     const bool wild = round % 6 == 5;  // centres, radii and phases anywhere
-    const zelt::RippleArgs args{wild ? any(rng) : near(rng),      wild ? any(rng) : near(rng),
-                                wild ? any(rng) : near(rng),      length(rng),
-                                wild ? any(rng) : amplitude(rng), wild ? any(rng) : near(rng)};
+    const zelt::RippleArgs args =
+        big ? zelt::RippleArgs{far(rng), far(rng), near(rng), round % 2 ? length(rng) : long_length(rng),
+                               amplitude(rng), big_radius(rng)}
+            : zelt::RippleArgs{wild ? any(rng) : near(rng),      wild ? any(rng) : near(rng),
+                               wild ? any(rng) : near(rng),      length(rng),
+                               wild ? any(rng) : amplitude(rng), wild ? any(rng) : near(rng)};
     const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
     host.randomize(a, static_cast<std::uint32_t>(round));
     host.randomize(b, static_cast<std::uint32_t>(round));

@@ -23,20 +23,24 @@ inline V truncate_clamp(__m256 v) noexcept {
 
 }  // namespace
 
-// g = ((b0·0.299) + (b1·0.587)) + (b2·0.114); b' = ((b − g)·s) + g.
+// g = ((b0·0.299) + (b1·0.587)) + (b2·0.114); b' = ((b − g)·s) + g,
+// limited to 255 from above and truncated, the bytes packed with unsigned
+// saturation: a negative truncation, and the one of NaN (0x80000000), give
+// 0, as the rule's clamp does. min(255, v) keeps NaN (minps returns its
+// second operand when either is NaN).
 void color_saturation_avx2(std::uint8_t* p, std::size_t n, float s) noexcept {
   const __m256 w0 = _mm256_set1_ps(0.299f), w1 = _mm256_set1_ps(0.587f), w2 = _mm256_set1_ps(0.114f);
-  const __m256 sv = _mm256_set1_ps(s);
+  const __m256 sv = _mm256_set1_ps(s), top = _mm256_set1_ps(255.0f);
   each_eight(p, n, [=](V x) {
-    const __m256 c0 = _mm256_cvtepi32_ps(byte_lane(x, 0));
-    const __m256 c1 = _mm256_cvtepi32_ps(byte_lane(x, 1));
-    const __m256 c2 = _mm256_cvtepi32_ps(byte_lane(x, 2));
+    const __m256 c0 = _mm256_cvtepi32_ps(_mm256_and_si256(x, _mm256_set1_epi32(0xFF)));
+    const __m256 c1 = _mm256_cvtepi32_ps(byte_lane_shuffled(x, 1));
+    const __m256 c2 = _mm256_cvtepi32_ps(byte_lane_shuffled(x, 2));
     const __m256 g = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c0, w0), _mm256_mul_ps(c1, w1)),
                                    _mm256_mul_ps(c2, w2));
     const auto one = [&](__m256 c) {
-      return truncate_clamp(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(c, g), sv), g));
+      return _mm256_cvttps_epi32(_mm256_min_ps(top, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(c, g), sv), g)));
     };
-    return join(x, one(c0), one(c1), one(c2));
+    return pack_colour(x, one(c0), one(c1), one(c2));
   });
 }
 

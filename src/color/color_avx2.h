@@ -44,6 +44,26 @@ inline V join(V x, V c0, V c1, V c2) noexcept {
                          _mm256_or_si256(_mm256_slli_epi32(c1, 8), _mm256_slli_epi32(c2, 16)));
 }
 
+// Bytes 0, 1, 2 from three lanes of at most 255, a lane below 0 giving 0
+// (vpackusdw saturates it), and alpha from x: packed as (b0 × 4, b1 × 4,
+// b2 × 4, alpha × 4) per half and shuffled back into pixel order.
+inline V pack_colour(V x, V c0, V c1, V c2) noexcept {
+  const V order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+                                   0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const V words01 = _mm256_packus_epi32(c0, c1);
+  const V words2a = _mm256_packus_epi32(c2, _mm256_srli_epi32(x, 24));
+  return _mm256_shuffle_epi8(_mm256_packus_epi16(words01, words2a), order);
+}
+
+// Byte k of each lane, zero-extended, by one byte shuffle.
+inline V byte_lane_shuffled(V x, int k) noexcept {
+  const char b = static_cast<char>(k);
+  return _mm256_shuffle_epi8(
+      x, _mm256_setr_epi8(b, -1, -1, -1, static_cast<char>(b + 4), -1, -1, -1, static_cast<char>(b + 8), -1, -1, -1,
+                          static_cast<char>(b + 12), -1, -1, -1, b, -1, -1, -1, static_cast<char>(b + 4), -1, -1, -1,
+                          static_cast<char>(b + 8), -1, -1, -1, static_cast<char>(b + 12), -1, -1, -1));
+}
+
 // Three chained matrix rows on eight pixels: row(b0, b1, b2, r) makes byte
 // r from the bytes as they are then, so row 2 sees the new byte 0 and row 3
 // the new bytes 0 and 1. Alpha is kept.

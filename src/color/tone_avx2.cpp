@@ -60,16 +60,17 @@ void color_monochrome_avx2(std::uint8_t* p, std::size_t n) noexcept {
 }
 
 // Rows in 32-bit lanes, products and sums wrapping as the rule's do; a row
-// stores 255 where s >= 255, otherwise the low 8 bits of s.
+// stores the low 8 bits of min(s, 255): 255 where s >= 255, otherwise the
+// low 8 bits of s.
 void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noexcept {
   V w[9];
   for (int i = 0; i < 9; ++i) w[i] = _mm256_set1_epi32(m[i]);
-  const V k254 = _mm256_set1_epi32(254), k255 = _mm256_set1_epi32(255);
+  const V k255 = _mm256_set1_epi32(255);
   const auto row = [&](V b0, V b1, V b2, int r) {
     const V s = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(w[3 * r], b0),
                                                   _mm256_mullo_epi32(w[3 * r + 1], b1)),
                                  _mm256_mullo_epi32(w[3 * r + 2], b2));
-    return _mm256_and_si256(_mm256_or_si256(s, _mm256_cmpgt_epi32(s, k254)), k255);
+    return _mm256_and_si256(_mm256_min_epi32(s, k255), k255);
   };
   // Weights of magnitude up to 42 fit signed bytes and keep every product
   // and sum within the signed 16-bit range (3 · 255 · 42 = 32130), where
@@ -86,25 +87,169 @@ void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noex
       wb[r] = _mm256_set1_epi32(static_cast<int>(packed));
     }
     const V ones = _mm256_set1_epi16(1);
+    // min(s, 255) has the row's byte in its low byte: 255 from 255 up, the
+    // low 8 bits of s below. vpblendvb puts it in place of byte r.
     const auto row8 = [&](V x, int r) {
-      const V s = _mm256_madd_epi16(_mm256_maddubs_epi16(x, wb[r]), ones);
-      return _mm256_and_si256(_mm256_or_si256(s, _mm256_cmpgt_epi32(s, k254)), k255);
+      return _mm256_min_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(x, wb[r]), ones), k255);
     };
-    const auto put = [](V x, V b, int k) {
-      return _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(0xFF << (8 * k)), x),
-                             _mm256_slli_epi32(b, 8 * k));
-    };
+    const V at0 = _mm256_set1_epi32(0xFF), at1 = _mm256_set1_epi32(0xFF00),
+            at2 = _mm256_set1_epi32(0xFF0000);
     each_eight(p, n, [&](V x) {
-      x = put(x, row8(x, 0), 0);
-      x = put(x, row8(x, 1), 1);
-      return put(x, row8(x, 2), 2);
+      x = _mm256_blendv_epi8(x, row8(x, 0), at0);
+      x = _mm256_blendv_epi8(x, _mm256_slli_epi32(row8(x, 1), 8), at1);
+      return _mm256_blendv_epi8(x, _mm256_slli_epi32(row8(x, 2), 16), at2);
     });
     return;
   }
   each_eight(p, n, [&](V x) { return chained_rows(x, row); });
 }
 
-// Sepia in single precision: s = (b0·w0 + b1·w1) + b2·w2, then the
+// The fixed matrices in integers. Their weights are the thousandths
+// w / 1000 rounded to the matrix's format, so a row is
+// floor(N / 1000) with N = w0·b0 + w1·b1 + w2·b2, limited to 255, except
+// where N is a whole multiple of 1000: the rounded products and sums may
+// then fall just below N / 1000, and the truncation one lower. Elsewhere the
+// fraction of N / 1000 is at least 0.001 away from a whole number, far
+// beyond the rounding (below 1e-4 in single, 1e-12 in double); the sweep of
+// every colour in the tests checks this. Eight pixels with any row at a
+// multiple are redone by the rule's own arithmetic.
+//
+// Lanes: each pixel's 32-bit lane read as two 16-bit words, (b0, b2),
+// (b1, alpha) or (b1, b2), or a new byte alone in the low word, so that
+// vpmaddwd forms the products of a row in pairs (alpha weighs 0). N is limited
+// to 255999 first (floor 255), then floor(N / 1000) is
+// floor((N >> 3) / 125), and for N >> 3 < 32000 that is (x · 33555) >> 22:
+// the high half of a 16-bit product, shifted by 6. A row's remainder
+// N − 1000·q is 0 exactly at a multiple (a limited N leaves 999).
+// Runs of eight side by side: three on x86-64; one on 32-bit x86, whose
+// eight vector registers hold a single run's values.
+#if defined(__i386__)
+constexpr int kMatrixRuns = 1;
+#else
+constexpr int kMatrixRuns = 3;
+#endif
+
+struct ThousandthsMatrix {
+  std::int16_t w[9];
+};
+inline constexpr ThousandthsMatrix kSepiaThousandths = {{583, 959, 379, 539, 879, 358, 362, 524, 321}};
+inline constexpr ThousandthsMatrix kCarmimThousandths = {{483, 359, 279, 339, 379, 158, 362, 224, 221}};
+
+constexpr bool same_weights(const float (&a)[9], const ThousandthsMatrix& t) {
+  for (int i = 0; i < 9; ++i)
+    if (a[i] != static_cast<float>(t.w[i] / 1000.0)) return false;
+  return true;
+}
+constexpr bool same_weights(const double (&a)[9], const ThousandthsMatrix& t) {
+  for (int i = 0; i < 9; ++i)
+    if (a[i] != t.w[i] / 1000.0) return false;
+  return true;
+}
+static_assert(same_weights(kSepiaWeights, kSepiaThousandths));
+static_assert(same_weights(kCarmimWeights, kCarmimThousandths));
+
+namespace {
+
+// Row r takes the limit where kLimit[r] (where N can exceed 255999).
+// Pixels are mapped kRuns runs of eight at a time, side by side, so that
+// the long chain of one run (three rows, each waiting on the last) overlaps
+// the others'. A run of eight with a row at a multiple keeps its input in a
+// small list and is redone by `exact` after the block, so that the rare
+// path stays out of the loop.
+template <int kRuns, bool kLimit0, bool kLimit1, bool kLimit2, class Exact>
+void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix& t,
+                        const Exact& exact) noexcept {
+  // Word pairs of each weight vector, as (low word, high word) of a lane.
+  const auto pair = [](std::int32_t lo, std::int32_t hi) {
+    return _mm256_set1_epi32(static_cast<int>(static_cast<std::uint16_t>(lo) |
+                                              static_cast<std::uint32_t>(static_cast<std::uint16_t>(hi)) << 16));
+  };
+  const std::int16_t* w = t.w;
+  const V w0_02 = pair(w[0], w[2]), w0_1 = pair(w[1], 0);  // row 0 on (b0, b2), (b1, a)
+  const V w1_12 = pair(w[4], w[5]), w1_0 = pair(w[3], 0);  // row 1 on (b1, b2), (q0, 0)
+  const V w2_12 = pair(0, w[8]), w2_0 = pair(w[6], 0), w2_1 = pair(w[7], 0);
+  const V low_bytes = _mm256_set1_epi16(0xFF);
+  const V lanes12 = _mm256_setr_epi8(1, -1, 2, -1, 5, -1, 6, -1, 9, -1, 10, -1, 13, -1, 14, -1,
+                                     1, -1, 2, -1, 5, -1, 6, -1, 9, -1, 10, -1, 13, -1, 14, -1);
+  const V top = _mm256_set1_epi32(255999), reciprocal = _mm256_set1_epi32(33555);
+  const V thousand = _mm256_set1_epi32(1000);
+  // Maps the runs x[k]; rest[k] is 0 in a lane where a row of run k is at a
+  // multiple. The parts of rows 1 and 2 that do not wait on a new byte are
+  // formed first, so that each row adds one product (row 2: two) to them.
+  const auto map_runs = [&](V (&x)[kRuns], V (&rest)[kRuns]) {
+    V q0[kRuns], q1[kRuns], q2[kRuns], part1[kRuns], part2[kRuns];
+    const auto divide = [&](V s, bool limit, V& q, V& r, bool first) {
+      if (limit) s = _mm256_min_epi32(s, top);
+      q = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_srli_epi32(s, 3), reciprocal), 6);
+      const V remainder = _mm256_sub_epi32(s, _mm256_madd_epi16(q, thousand));
+      r = first ? remainder : _mm256_min_epu32(r, remainder);
+    };
+    for (int k = 0; k < kRuns; ++k) {
+      const V b02 = _mm256_and_si256(x[k], low_bytes);
+      const V b1a = _mm256_srli_epi16(x[k], 8);
+      const V b12 = _mm256_shuffle_epi8(x[k], lanes12);
+      divide(_mm256_add_epi32(_mm256_madd_epi16(b02, w0_02), _mm256_madd_epi16(b1a, w0_1)), kLimit0,
+             q0[k], rest[k], true);
+      part1[k] = _mm256_madd_epi16(b12, w1_12);
+      part2[k] = _mm256_madd_epi16(b12, w2_12);
+    }
+    for (int k = 0; k < kRuns; ++k) {
+      divide(_mm256_add_epi32(part1[k], _mm256_madd_epi16(q0[k], w1_0)), kLimit1, q1[k], rest[k], false);
+      part2[k] = _mm256_add_epi32(part2[k], _mm256_madd_epi16(q0[k], w2_0));
+    }
+    for (int k = 0; k < kRuns; ++k)
+      divide(_mm256_add_epi32(part2[k], _mm256_madd_epi16(q1[k], w2_1)), kLimit2, q2[k], rest[k], false);
+    for (int k = 0; k < kRuns; ++k)
+      x[k] = _mm256_or_si256(_mm256_or_si256(alpha_of(x[k]), q0[k]),
+                             _mm256_or_si256(_mm256_slli_epi32(q1[k], 8), _mm256_slli_epi32(q2[k], 16)));
+  };
+  const auto any_zero = [](V v) {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, _mm256_setzero_si256())) != 0;
+  };
+  const V colour_bytes = _mm256_set1_epi32(0x00FFFFFF);
+  constexpr std::size_t kBlock = 32;  // steps of kRuns × 8 pixels
+  V held[kRuns * kBlock];
+  std::uint8_t* at[kRuns * kBlock];
+  constexpr std::size_t kStep = 8 * kRuns;
+  while (n >= kStep) {
+    const std::size_t steps = n / kStep < kBlock ? n / kStep : kBlock;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < steps; ++i, p += 4 * kStep) {
+      V x[kRuns], input[kRuns];
+      for (int k = 0; k < kRuns; ++k) input[k] = x[k] = load(p + 32 * k);
+      V rest[kRuns];
+      map_runs(x, rest);
+      bool unsure[kRuns], any = false;
+      for (int k = 0; k < kRuns; ++k) {
+        store(p + 32 * k, x[k]);
+        unsure[k] = any_zero(rest[k]);
+        any = any || unsure[k];
+      }
+      if (any) [[unlikely]] {
+        for (int k = 0; k < kRuns; ++k)
+          if (unsure[k]) {
+            held[count] = input[k];
+            at[count++] = p + 32 * k;
+          }
+      }
+    }
+    // A run of black pixels (every row N = 0, exact) keeps its integer bytes.
+    for (std::size_t k = 0; k < count; ++k)
+      if (!_mm256_testz_si256(held[k], colour_bytes)) store(at[k], exact(held[k]));
+    n -= steps * kStep;
+  }
+  each_eight(p, n, [&](V v) {
+    V x[kRuns];
+    for (int k = 0; k < kRuns; ++k) x[k] = v;
+    V rest[kRuns];
+    map_runs(x, rest);
+    return any_zero(rest[0]) ? exact(v) : x[0];
+  });
+}
+
+}  // namespace
+
+// Sepia's own arithmetic, single: s = (b0·w0 + b1·w1) + b2·w2, then the
 // truncation limited to 255 (s is never negative, so limiting s to 255
 // before truncating gives the same byte).
 void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept {
@@ -119,10 +264,12 @@ void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept {
         _mm256_mul_ps(_mm256_cvtepi32_ps(b2), w[3 * r + 2]));
     return _mm256_cvttps_epi32(_mm256_min_ps(s, limit));
   };
-  each_eight(p, n, [&](V x) { return chained_rows(x, row); });
+  // Row sums reach 1921·255, 1776·255 and 1207·255.
+  thousandths_matrix<kMatrixRuns, true, true, true>(p, n, kSepiaThousandths,
+                                       [&](V x) { return chained_rows(x, row); });
 }
 
-// The second matrix in double precision, four pixels per half.
+// The second matrix's own arithmetic, double, four pixels per half.
 void color_carmim_avx2(std::uint8_t* p, std::size_t n) noexcept {
   const double (&wt)[9] = kCarmimWeights;
   __m256d w[9];
@@ -142,37 +289,9 @@ void color_carmim_avx2(std::uint8_t* p, std::size_t n) noexcept {
                             _mm256_extracti128_si256(b2, 1), r);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
   };
-  const auto exact = [&](V x) { return chained_rows(x, row); };
-  // A first pass in single precision with the weights rounded to single:
-  // its sums lie within 1e-4 of the double sums (at most 286, with five
-  // roundings of about 2^-24 each, and the weights' own rounding), so
-  // wherever a single sum is farther than 2^-12 from a whole number both
-  // truncate alike. Eight pixels with any row that close are redone in
-  // double precision.
-  __m256 wf[9];
-  for (int i = 0; i < 9; ++i) wf[i] = _mm256_set1_ps(static_cast<float>(wt[i]));
-  const __m256 limit_f = _mm256_set1_ps(255.0f);
-  const __m256 near = _mm256_set1_ps(1.0f / 4096.0f), far = _mm256_set1_ps(1.0f - 1.0f / 4096.0f);
-  each_eight(p, n, [&](V x) {
-    __m256 c0 = _mm256_cvtepi32_ps(byte_lane(x, 0));
-    __m256 c1 = _mm256_cvtepi32_ps(byte_lane(x, 1));
-    __m256 c2 = _mm256_cvtepi32_ps(byte_lane(x, 2));
-    __m256 unsure = _mm256_setzero_ps();
-    const auto row_f = [&](int r) {
-      const __m256 s = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c0, wf[3 * r]),
-                                                   _mm256_mul_ps(c1, wf[3 * r + 1])),
-                                     _mm256_mul_ps(c2, wf[3 * r + 2]));
-      const __m256 frac = _mm256_sub_ps(s, _mm256_floor_ps(s));
-      unsure = _mm256_or_ps(unsure, _mm256_or_ps(_mm256_cmp_ps(frac, near, _CMP_LT_OQ),
-                                                 _mm256_cmp_ps(frac, far, _CMP_GT_OQ)));
-      return _mm256_round_ps(_mm256_min_ps(s, limit_f), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-    };
-    c0 = row_f(0);
-    c1 = row_f(1);
-    c2 = row_f(2);
-    if (_mm256_movemask_ps(unsure) != 0) return exact(x);
-    return join(x, _mm256_cvttps_epi32(c0), _mm256_cvttps_epi32(c1), _mm256_cvttps_epi32(c2));
-  });
+  // Row sums reach 1121·255 (limited), 876·255 and 807·255.
+  thousandths_matrix<kMatrixRuns, true, false, false>(p, n, kCarmimThousandths,
+                                         [&](V x) { return chained_rows(x, row); });
 }
 
 }  // namespace zelt

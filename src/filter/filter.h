@@ -225,11 +225,23 @@ bool ripple_circle(const BitmapView& view, const RippleArgs& args) noexcept;
 // The walk of one row with AVX2, eight pixels per step from column x up to
 // x1 while every lane's distance stays in the 32-bit range; pixels whose
 // distance d is at most the radius take by_distance[d − d_min] where that
-// index lies in 0..n − 1. Returns the number of pixels done.
+// index lies in 0..n − 1. The table holds kRipplePadding entries of 1
+// after its n factors. Returns the number of pixels done.
+inline constexpr std::int64_t kRipplePadding = 16;
 std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
                              std::int32_t x1, float cx, float dy2, std::int32_t radius,
                              const float* by_distance, std::int64_t d_min,
                              std::int64_t n) noexcept;
+// The mirrored walk's AVX2 steps. ripple_factors_avx2 writes to g[i], for
+// i in 0 .. count − 1 rounded up to a multiple of 8, the factor of a pixel
+// at column offset k = k_lo + i from the centre in a row whose squared
+// offset is dy2 (1 where d > radius or outside the table); exact for
+// offsets below 2^23. ripple_apply_avx2 scales count pixels from p by
+// f[0 .. count − 1], reading up to 8 entries past the last.
+void ripple_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
+                         std::int32_t radius, const float* by_distance, std::int64_t d_min,
+                         std::int64_t n) noexcept;
+void ripple_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noexcept;
 bool ripple_circle_scalar(const BitmapView& view, const RippleArgs& args) noexcept;
 
 }  // namespace zelt

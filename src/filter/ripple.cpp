@@ -2,6 +2,7 @@
 // from one sine period computed per call.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "filter/filter.h"
 #include "frame/numeric.h"
@@ -60,11 +61,60 @@ inline void ripple_pixel(std::uint8_t* p, float m) noexcept {
   p[2] = ripple_byte(p[2], m);
 }
 
+// The AVX2 walk by mirrored rows. Where the centre and the box lie within
+// 2^23 of 0, every offset x − cx and y − cy is formed exactly in single, so
+// a pixel's distance depends only on |x − cx| and |y − cy|: the factors of
+// one row serve its mirror row about the centre, and each row's factors are
+// computed for the offsets on one side of the centre only. false (nothing
+// done) where that does not hold or the rows of factors cannot be had.
+bool ripple_walk_mirrored(const BitmapView& view, const RippleArgs& a, const RippleBox& box,
+                          const float* by_distance, std::int64_t d_min, std::int64_t n) noexcept {
+  constexpr std::int64_t kExact = std::int64_t{1} << 23;
+  if (a.cx <= -kExact || a.cx >= kExact || a.cy <= -kExact || a.cy >= kExact ||
+      box.x1 >= kExact || box.y1 >= kExact)
+    return false;
+  const std::int64_t cx = a.cx, cy = a.cy;
+  // Column offsets k_lo .. k_hi from the centre occur in the box.
+  const std::int64_t k_lo = std::max({std::int64_t{0}, box.x0 - cx, cx - box.x1});
+  const std::int64_t k_hi = std::max(box.x1 - cx, cx - box.x0);
+  const std::int64_t offsets = k_hi - k_lo + 1, width = box.x1 - box.x0 + 1;
+  ScratchBuffer g_buffer(static_cast<std::uint64_t>(offsets) + 8, sizeof(float));
+  ScratchBuffer f_buffer(static_cast<std::uint64_t>(width) + 8, sizeof(float));
+  if (!g_buffer.ok() || !f_buffer.ok()) return false;
+  float* const g = g_buffer.as<float>();
+  float* const f = f_buffer.as<float>();
+  // f[i] = g[|box.x0 + i − cx| − k_lo]: reversed left of the centre, in
+  // order from it.
+  const std::int64_t left = std::clamp<std::int64_t>(cx - box.x0, 0, width);
+  const std::int64_t t_lo = std::max({std::int64_t{0}, box.y0 - cy, cy - box.y1});
+  const std::int64_t t_hi = std::max(box.y1 - cy, cy - box.y0);
+  for (std::int64_t t = t_lo; t <= t_hi; ++t) {
+    const float dy = static_cast<float>(t);
+    ripple_factors_avx2(g, static_cast<std::int32_t>(k_lo), static_cast<std::int32_t>(offsets),
+                        dy * dy, a.radius, by_distance, d_min, n);
+    for (std::int64_t i = 0; i < left; ++i) f[i] = g[cx - box.x0 - i - k_lo];
+    if (left < width)
+      std::memcpy(f + left, g + (box.x0 + left - cx - k_lo),
+                  static_cast<std::size_t>(width - left) * sizeof(float));
+    const std::int64_t rows[2] = {cy - t, cy + t};
+    for (int r = 0; r < (t == 0 ? 1 : 2); ++r) {
+      const std::int64_t y = rows[r];
+      if (y < box.y0 || y > box.y1) continue;
+      ripple_apply_avx2(view.pixel_at(static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(y)),
+                        f, static_cast<std::int32_t>(width));
+    }
+  }
+  return true;
+}
+
 // Walks the box; a pixel at distance d <= radius takes the factor
 // by_distance[d - d_min] (every such d lies in d_min .. d_min + n - 1).
 void ripple_walk(const BitmapView& view, const RippleArgs& a, const RippleBox& box,
                  const float* by_distance, std::int64_t d_min, std::int64_t n,
                  bool allow_simd) noexcept {
+  if (allow_simd && simd_isa() == Isa::kAvx2 &&
+      ripple_walk_mirrored(view, a, box, by_distance, d_min, n))
+    return;
   const float cx = static_cast<float>(a.cx), cy = static_cast<float>(a.cy);
   std::uint8_t* row =
       view.pixel_at(static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(box.y0));
@@ -157,9 +207,11 @@ bool ripple_run(const BitmapView& view, const RippleArgs& a, bool allow_simd) no
   // Factors by distance. The sine is evaluated once per table step k that
   // occurs: when the distances cover a whole period, the period's table is
   // built first and shared.
-  ScratchBuffer by_distance_buffer(static_cast<std::uint64_t>(n), sizeof(float));
+  // kRipplePadding entries of 1 follow, for the AVX2 walk's windows.
+  ScratchBuffer by_distance_buffer(static_cast<std::uint64_t>(n) + kRipplePadding, sizeof(float));
   if (!by_distance_buffer.ok()) return false;
   float* by_distance = by_distance_buffer.as<float>();
+  for (std::int64_t j = n; j < n + kRipplePadding; ++j) by_distance[j] = 1.0f;
   if (n >= a.length) {
     ScratchBuffer period_buffer(static_cast<std::uint64_t>(a.length), sizeof(float));
     if (!period_buffer.ok()) return false;

@@ -1,10 +1,19 @@
 // The radial ripple's row walk with AVX2, eight pixels per step: the same
 // single-precision steps lane by lane as the scalar walk (cvtdq2ps, subps,
-// mulps, addps and sqrtps round as their scalar forms do), the factor of
-// each lane gathered from the call's table of factors by distance, and a
-// lane outside the disc (or outside the table) scaled by 1, which keeps its
+// mulps, addps and sqrtps round as their scalar forms do), and a lane
+// outside the disc (or outside the table) scaled by 1, which keeps its
 // bytes.
+//
+// The factors of eight neighbouring pixels lie close together in the
+// table: along a row d never increases towards the centre's column and
+// never decreases away from it, so the smallest index of a step is that of
+// its lane nearest the centre's column, and the eight indices span little
+// more than eight entries. They are picked from a window of sixteen entries
+// at that smallest index with two in-register permutes. A step whose
+// indices do not fit one window takes them from the table one by one.
 #include <immintrin.h>
+
+#include <cstring>
 
 #include "filter/filter.h"
 
@@ -26,6 +35,10 @@ std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
   const __m256i vn = _mm256_set1_epi32(static_cast<std::int32_t>(n));
   const __m256i low8 = _mm256_set1_epi32(0xFF);
   const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i beyond_window = _mm256_set1_epi32(~15);
+  // The lane nearest the centre's column: cx − x clamped to 0..7 (cx holds
+  // an integer column, exactly).
+  const auto centre = static_cast<std::int64_t>(cx);
   const auto scale = [&](__m256i px, int k, __m256 m) {
     const __m256 c = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(px, 8 * k), low8));
     const __m256 v = _mm256_mul_ps(c, m);
@@ -37,13 +50,28 @@ std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
     const __m256 root = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), vdy2));
     if (_mm256_movemask_ps(_mm256_cmp_ps(root, limit, _CMP_GE_OQ)) != 0) break;
     const __m256i d = _mm256_cvttps_epi32(root);
+    const __m256i outside = _mm256_cmpgt_epi32(d, vradius);
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(outside)) == 0xFF) continue;  // nothing to scale
     const __m256i j = _mm256_sub_epi32(d, vd_min);
-    const __m256i use = _mm256_andnot_si256(
-        _mm256_or_si256(_mm256_cmpgt_epi32(d, vradius),
-                        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), j),
-                                        _mm256_cmpgt_epi32(j, _mm256_sub_epi32(vn, _mm256_set1_epi32(1))))),
-        _mm256_set1_epi32(-1));
-    const __m256 m = _mm256_mask_i32gather_ps(one, by_distance, j, _mm256_castsi256_ps(use), 4);
+    const std::int64_t nearest = centre - x < 0 ? 0 : centre - x > 7 ? 7 : centre - x;
+    const std::int32_t base = _mm256_cvtsi256_si32(
+        _mm256_permutevar8x32_epi32(j, _mm256_set1_epi32(static_cast<std::int32_t>(nearest))));
+    const __m256i w = _mm256_sub_epi32(j, _mm256_set1_epi32(base));
+    __m256 m;
+    if (base >= 0 && base < n && _mm256_testz_si256(w, beyond_window)) {
+      // Every index in base .. base + 15; entries from n on are 1.
+      const __m256 lo = _mm256_loadu_ps(by_distance + base);
+      const __m256 hi = _mm256_loadu_ps(by_distance + base + 8);
+      m = _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, w), _mm256_permutevar8x32_ps(hi, w),
+                           _mm256_castsi256_ps(_mm256_slli_epi32(w, 28)));
+    } else {
+      const __m256i use = _mm256_andnot_si256(
+          _mm256_or_si256(outside,
+                          _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), j),
+                                          _mm256_cmpgt_epi32(j, _mm256_sub_epi32(vn, _mm256_set1_epi32(1))))),
+          _mm256_set1_epi32(-1));
+      m = _mm256_mask_i32gather_ps(one, by_distance, j, _mm256_castsi256_ps(use), 4);
+    }
     const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i colour = _mm256_or_si256(
         _mm256_or_si256(scale(px, 0, m), _mm256_slli_epi32(scale(px, 1, m), 8)),
@@ -52,6 +80,91 @@ std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
                         _mm256_or_si256(colour, _mm256_and_si256(px, alpha_mask)));
   }
   return x - x_start;
+}
+
+}  // namespace zelt
+
+namespace zelt {
+
+void ripple_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
+                         std::int32_t radius, const float* by_distance, std::int64_t d_min,
+                         std::int64_t n) noexcept {
+  const __m256 vdy2 = _mm256_set1_ps(dy2), one = _mm256_set1_ps(1.0f);
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i vradius = _mm256_set1_epi32(radius);
+  const __m256i vd_min = _mm256_set1_epi32(static_cast<std::int32_t>(d_min));
+  const __m256i vn = _mm256_set1_epi32(static_cast<std::int32_t>(n));
+  const __m256i beyond_window = _mm256_set1_epi32(~7);
+  for (std::int32_t i = 0; i < count; i += 8, g += 8) {
+    const __m256 dx = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(k_lo + i), steps));
+    const __m256i d = _mm256_cvttps_epi32(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), vdy2)));
+    const __m256i j = _mm256_sub_epi32(d, vd_min);
+    // d grows with the offset: lane 0 has the smallest index.
+    const std::int32_t base = _mm256_cvtsi256_si32(j);
+    const __m256i w = _mm256_sub_epi32(j, _mm256_set1_epi32(base));
+    __m256 m;
+    if (base >= 0 && base < n && _mm256_testz_si256(w, beyond_window)) {
+      // Every index in base .. base + 7; entries from n on are 1, and an
+      // index below n has d <= radius.
+      m = _mm256_permutevar8x32_ps(_mm256_loadu_ps(by_distance + base), w);
+    } else {
+      const __m256i skip = _mm256_or_si256(
+          _mm256_cmpgt_epi32(d, vradius),
+          _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), j),
+                          _mm256_cmpgt_epi32(j, _mm256_sub_epi32(vn, _mm256_set1_epi32(1)))));
+      m = _mm256_mask_i32gather_ps(one, by_distance, j,
+                                   _mm256_castsi256_ps(_mm256_andnot_si256(skip, _mm256_set1_epi32(-1))), 4);
+    }
+    _mm256_storeu_ps(g, m);
+  }
+}
+
+namespace {
+
+// Eight pixels scaled by their factors: v = single(byte) × m, limited to
+// 255 from above and truncated; vpackusdw turns every v <= 0 (whose
+// truncation is 0 or negative) into 0. Bytes are packed as (b0 × 4, b1 × 4,
+// b2 × 4, alpha × 4) per half and shuffled back into pixel order.
+inline __m256i ripple_scale8(__m256i px, __m256 m) noexcept {
+  const __m256 top = _mm256_set1_ps(255.0f);
+  const __m256i lane1 = _mm256_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1,
+                                         1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1);
+  const __m256i lane2 = _mm256_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1,
+                                         2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1);
+  const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+                                         0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const auto scaled = [&](__m256i c) {
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(c), m), top));
+  };
+  const __m256i c0 = scaled(_mm256_and_si256(px, _mm256_set1_epi32(0xFF)));
+  const __m256i c1 = scaled(_mm256_shuffle_epi8(px, lane1));
+  const __m256i c2 = scaled(_mm256_shuffle_epi8(px, lane2));
+  const __m256i words01 = _mm256_packus_epi32(c0, c1);
+  const __m256i words2a = _mm256_packus_epi32(c2, _mm256_srli_epi32(px, 24));
+  return _mm256_shuffle_epi8(_mm256_packus_epi16(words01, words2a), order);
+}
+
+}  // namespace
+
+void ripple_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noexcept {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  std::int32_t i = 0;
+  for (; i + 8 <= count; i += 8, p += 32, f += 8) {
+    const __m256 m = _mm256_loadu_ps(f);
+    // A factor of 1 keeps every byte: eight of them leave the pixels alone.
+    if (_mm256_movemask_ps(_mm256_cmp_ps(m, one, _CMP_NEQ_UQ)) == 0) continue;
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), ripple_scale8(px, m));
+  }
+  if (i < count) {
+    // The last pixels through a buffer; f has room for eight.
+    alignas(32) std::uint8_t buf[32] = {};
+    const std::size_t bytes = static_cast<std::size_t>(count - i) * 4;
+    std::memcpy(buf, p, bytes);
+    const __m256i px = _mm256_load_si256(reinterpret_cast<const __m256i*>(buf));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(buf), ripple_scale8(px, _mm256_loadu_ps(f)));
+    std::memcpy(p, buf, bytes);
+  }
 }
 
 }  // namespace zelt
