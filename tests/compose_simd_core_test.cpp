@@ -33,6 +33,16 @@ struct BltRow {
   }
 };
 
+// Row widths for the row walks: every width up to 67 (short rows through
+// the buffer, whole vectors, overlapping last vectors, the aligning first
+// vector from 64 pairs on) and whole numbers of vectors up to 96.
+const std::vector<std::int32_t> kRowWidths = [] {
+  std::vector<std::int32_t> w;
+  for (std::int32_t n = 1; n <= 67; ++n) w.push_back(n);
+  for (std::int32_t n = 72; n <= 96; n += 8) w.push_back(n);
+  return w;
+}();
+
 BltRow blt_row(zelt::Isa isa) {
   return {isa == zelt::Isa::kAvx2 ? zelt::blt_alpha_rows_avx2 : zelt::blt_alpha_rows_sse2};
 }
@@ -69,7 +79,7 @@ TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRule) {
   for (const auto& path : zelt_test::runnable_fast_paths()) {
     const BltRow row = blt_row(path.isa);
     std::uint32_t seed = 1;
-    for (const std::int32_t n : zelt_test::kSimdWidths) {
+    for (const std::int32_t n : kRowWidths) {
       for (const std::int32_t opacity : zelt_test::kOpacities) {
         const auto s = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
         auto fast = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
@@ -156,18 +166,26 @@ std::vector<ModeRows> mode_rows() {
 }
 
 // Runs a fast row and the ordered walk on copies of the same pixels.
+// The fast row's destination starts `offset` pixels into its buffer, so
+// that every start against the vector boundaries is met.
 void expect_row_matches_walk(const ModeRows& m, zelt::CopyRow row, const std::vector<std::uint8_t>& s,
                              const std::vector<std::uint8_t>& d, std::int32_t opacity,
-                             const char* isa, bool in_place) {
+                             const char* isa, bool in_place, std::int32_t offset = 0) {
   const auto n = static_cast<std::int32_t>(s.size() / 4);
-  auto fast = d, ref = d;
+  std::vector<std::uint8_t> fast(std::size_t(offset) * 4, 0x5A);
+  fast.insert(fast.end(), d.begin(), d.end());
+  auto ref = d;
   auto fast_s = s, ref_s = s;
-  std::uint8_t* fs = in_place ? fast.data() : fast_s.data();
+  std::uint8_t* fd = fast.data() + std::size_t(offset) * 4;
+  std::uint8_t* fs = in_place ? fd : fast_s.data();
   std::uint8_t* rs = in_place ? ref.data() : ref_s.data();
-  row(fast.data(), 0, fs, 0, n, 1, opacity);
+  row(fd, 0, fs, 0, n, 1, opacity);
   m.walk(row_view(ref.data(), n), row_view(rs, n), CopyRect{0, 0, 0, 0, n, 1}, m.mode, opacity);
-  ASSERT_EQ(fast, ref) << m.family << " mode " << m.mode << " " << isa << " n=" << n
-                       << " opacity=" << opacity << (in_place ? " in place" : "");
+  ASSERT_EQ(std::vector<std::uint8_t>(fast.begin() + offset * 4, fast.end()), ref)
+      << m.family << " mode " << m.mode << " " << isa << " n=" << n << " opacity=" << opacity
+      << " offset=" << offset << (in_place ? " in place" : "");
+  ASSERT_EQ(fast_s, s) << "the source is only read";
+  for (std::int32_t i = 0; i < offset * 4; ++i) ASSERT_EQ(fast[std::size_t(i)], 0x5A) << "before the row";
 }
 
 TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalk) {
@@ -176,12 +194,13 @@ TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalk) {
       const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
       if (row == nullptr) continue;
       std::uint32_t seed = 7;
-      for (const std::int32_t n : zelt_test::kSimdWidths)
+      for (const std::int32_t n : kRowWidths)
         for (const std::int32_t opacity : zelt_test::kOpacities) {
           const auto s = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
           const auto d = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
-          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false);
-          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), true);
+          const auto offset = static_cast<std::int32_t>(seed % 8);
+          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false, offset);
+          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), true, offset);
         }
     }
 }

@@ -36,20 +36,97 @@ inline void prefetch_ahead(const void* p) noexcept {
   __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + kPrefetchAhead));
 }
 
+// The vector walk of one row of n pairs shared by the rows below:
+// compute(dp, sp) loads the k = O::kPixels pairs at dp, sp and gives their
+// new destination vector, put(dp, sp, v) stores it. Every pixel's result
+// depends only on that pair's own bytes as they were before the walk, so a
+// pair computed twice from unchanged bytes gets the same result twice; the
+// walk uses that to cover a row with whole unaligned vectors, no buffer:
+//   - a row that is not a whole number of vectors ends with a vector that
+//     overlaps the one before it; it is computed before anything is stored
+//     (so from the row's original bytes) and stored last;
+//   - a long row whose destination is not on a vector boundary starts with
+//     one unaligned vector, computed together with the first aligned one
+//     before either is stored, and goes on in aligned vectors.
+// Rows of fewer than k pairs go through a small buffer, so that no byte
+// beyond them is read or written. d and s are the same pixels or do not
+// overlap.
+template <class O, class Compute, class Put>
+inline void walk_row_vectors(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+                             const Compute& compute, const Put& put) noexcept {
+  using V = typename O::V;
+  constexpr std::int32_t k = O::kPixels;
+  constexpr std::ptrdiff_t kBytes = 4 * k;
+  if (n < k) {
+    if (n <= 0) return;
+    std::uint8_t db[kBytes] = {}, sb[kBytes] = {};
+    const std::size_t bytes = static_cast<std::size_t>(n) * 4;
+    std::memcpy(sb, s, bytes);
+    std::memcpy(db, d, bytes);
+    put(db, sb, compute(db, sb));
+    std::memcpy(d, db, bytes);
+    // A put that also writes the source (Put::kWritesSource) is given a
+    // source it may write (the caller's own pixels).
+    if constexpr (Put::kWritesSource) std::memcpy(const_cast<std::uint8_t*>(s), sb, bytes);
+    return;
+  }
+  std::int32_t i = 0;
+  // Stores that straddle two cache lines cost more than one extra vector
+  // on long rows; short rows (a tile's 32 pairs) go unaligned.
+  const auto misalign = reinterpret_cast<std::uintptr_t>(d) & (kBytes - 1);
+  std::int32_t lead = 0;
+  if (n >= 8 * k && misalign != 0 && misalign % 4 == 0)
+    lead = static_cast<std::int32_t>((static_cast<std::uintptr_t>(kBytes) - misalign) / 4);
+  const bool overlap_tail = (n - lead) % k != 0;
+  const std::ptrdiff_t last_at = std::ptrdiff_t{n - k} * 4;
+  V last{};
+  if (overlap_tail) last = compute(d + last_at, s + last_at);
+  if (lead > 0) {
+    const std::ptrdiff_t at = std::ptrdiff_t{lead} * 4;
+    const V first = compute(d, s);
+    const V second = compute(d + at, s + at);
+    put(d, s, first);
+    put(d + at, s + at, second);
+    i = lead + k, d += at + kBytes, s += at + kBytes;
+  }
+  // Two vectors per turn, with a hint for the lines ahead of both rows.
+  for (; i + 2 * k <= n; i += 2 * k, d += 2 * kBytes, s += 2 * kBytes) {
+    prefetch_ahead(s);
+    prefetch_ahead(d);
+    const V a = compute(d, s);
+    put(d, s, a);
+    const V b = compute(d + kBytes, s + kBytes);
+    put(d + kBytes, s + kBytes, b);
+  }
+  if (i + k <= n) {
+    put(d, s, compute(d, s));
+    i += k, d += kBytes, s += kBytes;
+  }
+  if (overlap_tail) {
+    const std::ptrdiff_t back = std::ptrdiff_t{i - (n - k)} * 4;
+    put(d - back, s - back, last);
+  }
+}
+
+// put for the rows that only write the destination.
+template <class O>
+struct StoreDestination {
+  static constexpr bool kWritesSource = false;
+  void operator()(std::uint8_t* dp, const std::uint8_t*, typename O::V v) const noexcept {
+    O::store(dp, v);
+  }
+};
+
 // Runs rule(d, s, cover) over a row of n pairs, on widened halves, left to
-// right in whole vectors; the pairs before the destination's first vector
-// boundary (on long rows) and after the last whole vector go through a
-// small buffer, so no byte beyond the row is read or written. d and s are
-// the same pixels or do not overlap. The coverage is formed once per load,
-// in 32-bit lanes (one per pixel), and spread to the halves; at opacity 255,
-// u = S3.
+// right in whole vectors (walk_row_vectors). The coverage is formed once
+// per load, in 32-bit lanes (one per pixel), and spread to the halves; at
+// opacity 255, u = S3.
 template <class O, bool kFullOpacity, class Rule>
 inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
                                std::int32_t opacity, const Rule& rule) noexcept {
   using V = typename O::V;
-  constexpr std::int32_t k = O::kPixels;
   const V op = O::set(opacity);
-  const auto step = [&](std::uint8_t* dp, const std::uint8_t* sp) {
+  const auto compute = [&](const std::uint8_t* dp, const std::uint8_t* sp) {
     const V sv = O::load(sp), dv = O::load(dp);
     const V a = O::alpha32(sv);
     V u, full;
@@ -68,37 +145,10 @@ inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int3
                       O::spread_lo(empty)};
     const Cover<O> hi{O::spread_hi(u2), O::spread_hi(full), O::spread_hi(none),
                       O::spread_hi(empty)};
-    O::store(dp, O::narrow(rule(O::widen_lo(dv), O::widen_lo(sv), lo),
-                           rule(O::widen_hi(dv), O::widen_hi(sv), hi)));
+    return O::narrow(rule(O::widen_lo(dv), O::widen_lo(sv), lo),
+                     rule(O::widen_hi(dv), O::widen_hi(sv), hi));
   };
-  // Up to k pairs through a small buffer, so that no byte beyond them is
-  // read or written.
-  const auto few = [&step](std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
-    std::uint8_t db[4 * O::kPixels] = {}, sb[4 * O::kPixels] = {};
-    const std::size_t bytes = static_cast<std::size_t>(count) * 4;
-    std::memcpy(sb, sp, bytes);
-    std::memcpy(db, dp, bytes);
-    step(db, sb);
-    std::memcpy(dp, db, bytes);
-  };
-  std::int32_t i = 0;
-  // A long row first brings the destination to a whole vector's alignment:
-  // stores that straddle two cache lines cost more than a few extra pairs.
-  const auto misalign = reinterpret_cast<std::uintptr_t>(d) & (4 * k - 1);
-  if (n >= 4 * k && misalign != 0 && misalign % 4 == 0) {
-    const auto lead = static_cast<std::int32_t>((4 * k - misalign) / 4);
-    few(d, s, lead);
-    i = lead, d += 4 * lead, s += 4 * lead;
-  }
-  // Two vectors per turn, with a hint for the lines ahead of both rows.
-  for (; i + 2 * k <= n; i += 2 * k, d += 8 * k, s += 8 * k) {
-    prefetch_ahead(s);
-    prefetch_ahead(d);
-    step(d, s);
-    step(d + 4 * k, s + 4 * k);
-  }
-  if (i + k <= n) step(d, s), i += k, d += 4 * k, s += 4 * k;
-  if (i < n) few(d, s, n - i);
+  walk_row_vectors<O>(d, s, n, compute, StoreDestination<O>{});
 }
 
 // A fast path's rectangle (d, s: its top row; each next row d_stride and
@@ -118,42 +168,17 @@ inline void lowest_row_first(std::uint8_t*& d, std::ptrdiff_t& d_stride, const s
 }
 
 // Runs kernel(dv, sv) → new dv over a row of n pairs on whole loads of
-// O::kPixels pairs, left to right, with the lead and tail pairs of
-// for_each_row_pixel going through a small buffer. The kernel works on the
-// loaded bytes as they are (no widening): each pair's pixel is a 32-bit
+// O::kPixels pairs, left to right (walk_row_vectors). The kernel works on
+// the loaded bytes as they are (no widening): each pair's pixel is a 32-bit
 // lane. d and s are the same pixels or do not overlap.
 template <class O, class Kernel>
 inline void for_each_row_vector(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
                                 const Kernel& kernel) noexcept {
-  constexpr std::int32_t k = O::kPixels;
-  const auto step = [&kernel](std::uint8_t* dp, const std::uint8_t* sp) {
+  const auto compute = [&kernel](const std::uint8_t* dp, const std::uint8_t* sp) {
     const auto sv = O::load(sp);
-    O::store(dp, kernel(O::load(dp), sv));
+    return kernel(O::load(dp), sv);
   };
-  const auto few = [&step](std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
-    std::uint8_t db[4 * O::kPixels] = {}, sb[4 * O::kPixels] = {};
-    const std::size_t bytes = static_cast<std::size_t>(count) * 4;
-    std::memcpy(sb, sp, bytes);
-    std::memcpy(db, dp, bytes);
-    step(db, sb);
-    std::memcpy(dp, db, bytes);
-  };
-  std::int32_t i = 0;
-  const auto misalign = reinterpret_cast<std::uintptr_t>(d) & (4 * k - 1);
-  if (n >= 4 * k && misalign != 0 && misalign % 4 == 0) {
-    const auto lead = static_cast<std::int32_t>((4 * k - misalign) / 4);
-    few(d, s, lead);
-    i = lead, d += 4 * lead, s += 4 * lead;
-  }
-  // Two vectors per turn, with a hint for the lines ahead of both rows.
-  for (; i + 2 * k <= n; i += 2 * k, d += 8 * k, s += 8 * k) {
-    prefetch_ahead(s);
-    prefetch_ahead(d);
-    step(d, s);
-    step(d + 4 * k, s + 4 * k);
-  }
-  if (i + k <= n) step(d, s), i += k, d += 4 * k, s += 4 * k;
-  if (i < n) few(d, s, n - i);
+  walk_row_vectors<O>(d, s, n, compute, StoreDestination<O>{});
 }
 
 // The rectangle walk of a byte-lane kernel (a CopyRow): Kernel<true> at
