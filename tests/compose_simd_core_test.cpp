@@ -108,6 +108,41 @@ TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRule) {
   }
 }
 
+// Pieces side by side: each piece of each row from its own source rows,
+// for piece widths of the vector paths (a tile's 32 pairs, whole vectors,
+// anything else) and destination starts off the vector boundaries.
+TEST(ComposeSimdCore, BltAlphaPiecesMatchThePixelRule) {
+  constexpr std::int32_t kCount = 3, kRows = 3;
+  for (const auto& path : zelt_test::runnable_fast_paths()) {
+    const zelt::PieceRows pieces =
+        path.isa == zelt::Isa::kAvx2 ? zelt::blt_alpha_pieces_avx2 : zelt::blt_alpha_pieces_sse2;
+    std::uint32_t seed = 11;
+    for (const std::int32_t piece : {1, 3, 4, 7, 8, 16, 24, 31, 32, 33, 40, 67})
+      for (const std::int32_t opacity : zelt_test::kOpacities) {
+        const std::int32_t offset = static_cast<std::int32_t>(seed % 8);
+        // Destination rows of kCount pieces plus `offset` pairs before and
+        // one after; each source row holds the pieces in reverse order and
+        // a gap, so no piece reads its neighbour's pairs.
+        const std::ptrdiff_t d_step = (std::ptrdiff_t{kCount} * piece + offset + 1) * 4;
+        const std::ptrdiff_t s_step = (std::ptrdiff_t{kCount} * piece + 5) * 4;
+        const auto s = zelt_test::random_bytes(std::size_t(s_step * kRows), seed++);
+        auto fast = zelt_test::random_bytes(std::size_t(d_step * kRows), seed++);
+        auto ref = fast;
+        const std::uint8_t* starts[kCount];
+        for (std::int32_t c = 0; c < kCount; ++c)
+          starts[c] = s.data() + std::ptrdiff_t{kCount - 1 - c} * piece * 4 + 4;
+        pieces(fast.data() + offset * 4, d_step, starts, s_step, kCount, piece, kRows, opacity);
+        for (std::int32_t r = 0; r < kRows; ++r)
+          for (std::int32_t c = 0; c < kCount; ++c)
+            for (std::int32_t i = 0; i < piece; ++i)
+              zelt::blt_alpha_pixel(&ref[std::size_t(r * d_step + (offset + c * piece + i) * 4)],
+                                    starts[c] + r * s_step + i * 4, opacity);
+        ASSERT_EQ(fast, ref) << path.name << " piece=" << piece << " opacity=" << opacity
+                             << " offset=" << offset;
+      }
+  }
+}
+
 // Every source alpha against every destination alpha, at every opacity
 // class: the cases where the rule branches are all met.
 TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRuleForEveryAlphaPair) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace zelt::simd {
 
@@ -117,16 +118,14 @@ struct StoreDestination {
   }
 };
 
-// Runs rule(d, s, cover) over a row of n pairs, on widened halves, left to
-// right in whole vectors (walk_row_vectors). The coverage is formed once
-// per load, in 32-bit lanes (one per pixel), and spread to the halves; at
-// opacity 255, u = S3.
+// The compute of a widened rule (for walk_row_vectors): rule(d, s, cover)
+// on the widened halves of the k pairs at dp, sp. The coverage is formed
+// once per load, in 32-bit lanes (one per pixel), and spread to the halves;
+// at opacity 255, u = S3.
 template <class O, bool kFullOpacity, class Rule>
-inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
-                               std::int32_t opacity, const Rule& rule) noexcept {
+inline auto pixel_rule(std::int32_t opacity, const Rule& rule) noexcept {
   using V = typename O::V;
-  const V op = O::set(opacity);
-  const auto compute = [&](const std::uint8_t* dp, const std::uint8_t* sp) {
+  return [op = O::set(opacity), rule](const std::uint8_t* dp, const std::uint8_t* sp) {
     const V sv = O::load(sp), dv = O::load(dp);
     const V a = O::alpha32(sv);
     V u, full;
@@ -148,7 +147,14 @@ inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int3
     return O::narrow(rule(O::widen_lo(dv), O::widen_lo(sv), lo),
                      rule(O::widen_hi(dv), O::widen_hi(sv), hi));
   };
-  walk_row_vectors<O>(d, s, n, compute, StoreDestination<O>{});
+}
+
+// Runs rule(d, s, cover) over a row of n pairs, on widened halves, left to
+// right in whole vectors (walk_row_vectors, pixel_rule).
+template <class O, bool kFullOpacity, class Rule>
+inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+                               std::int32_t opacity, const Rule& rule) noexcept {
+  walk_row_vectors<O>(d, s, n, pixel_rule<O, kFullOpacity>(opacity, rule), StoreDestination<O>{});
 }
 
 // A fast path's rectangle (d, s: its top row; each next row d_stride and
@@ -196,6 +202,49 @@ void kernel_row(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
     const Kernel<false> kernel(opacity);
     for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
       for_each_row_vector<O>(d, s, w, kernel);
+  }
+}
+
+// The walk of a PieceRows, with compute and put as for walk_row_vectors:
+// rows in order, pieces left to right. Pieces of a whole number of vectors
+// go vector by vector with nothing else per piece but a hint for the
+// destination lines ahead (the source pieces are commonly tiles of a small
+// sheet, already near); other pieces take walk_row_vectors.
+template <class O, class Compute>
+inline void walk_pieces(std::uint8_t* d, std::ptrdiff_t d_step, const std::uint8_t* const* s,
+                        std::ptrdiff_t s_step, std::int32_t count, std::int32_t piece,
+                        std::int32_t rows, const Compute& compute) noexcept {
+  constexpr std::ptrdiff_t kBytes = 4 * O::kPixels;
+  const std::ptrdiff_t piece_bytes = std::ptrdiff_t{piece} * 4;
+  const StoreDestination<O> put;
+  for (std::int32_t r = 0; r < rows; ++r, d += d_step) {
+    const std::ptrdiff_t at = s_step * r;
+    std::uint8_t* dp = d;
+    if (piece == 32) {
+      // A tile's row: a fixed count of vectors, unrolled.
+      for (std::int32_t c = 0; c < count; ++c) {
+        const std::uint8_t* sp = s[c] + at;
+        prefetch_ahead(dp);
+        prefetch_ahead(dp + 64);
+        __builtin_prefetch(sp + s_step);
+        __builtin_prefetch(sp + s_step + 64);
+        for (std::ptrdiff_t b = 0; b < 128; b += kBytes, dp += kBytes, sp += kBytes)
+          put(dp, sp, compute(dp, sp));
+      }
+    } else if (piece % O::kPixels == 0) {
+      for (std::int32_t c = 0; c < count; ++c) {
+        const std::uint8_t* sp = s[c] + at;
+        for (std::ptrdiff_t b = 0; b < piece_bytes; b += 64) {
+          prefetch_ahead(dp + b);
+          __builtin_prefetch(sp + s_step + b);
+        }
+        for (std::ptrdiff_t b = 0; b < piece_bytes; b += kBytes, dp += kBytes, sp += kBytes)
+          put(dp, sp, compute(dp, sp));
+      }
+    } else {
+      for (std::int32_t c = 0; c < count; ++c, dp += piece_bytes)
+        walk_row_vectors<O>(dp, s[c] + at, piece, compute, put);
+    }
   }
 }
 
