@@ -143,6 +143,29 @@ TEST(ComposeSimdCore, BltAlphaPiecesMatchThePixelRule) {
   }
 }
 
+// A moved row: the destination as the pixel rule at opacity 255 leaves it,
+// every source pair cleared, nothing before or after either row touched.
+TEST(ComposeSimdCore, BltMoveRowBlendsThenClearsTheSource) {
+  for (const auto& path : zelt_test::runnable_fast_paths()) {
+    const auto move = path.isa == zelt::Isa::kAvx2 ? zelt::blt_move_row_avx2 : zelt::blt_move_row_sse2;
+    std::uint32_t seed = 21;
+    for (const std::int32_t n : kRowWidths) {
+      const auto offset = static_cast<std::size_t>(seed % 8);
+      const std::size_t bytes = std::size_t(n) * 4;
+      auto d = zelt_test::random_bytes(bytes + 8 * 4, seed++);
+      auto s = zelt_test::random_bytes(bytes + 8 * 4, seed++);
+      auto d_ref = d, s_ref = s;
+      for (std::size_t i = 0; i < bytes; i += 4) {
+        zelt::blt_alpha_pixel(&d_ref[4 * offset + i], &s_ref[4 + i], 255);
+        std::memset(&s_ref[4 + i], 0, 4);
+      }
+      move(d.data() + 4 * offset, s.data() + 4, n, -4096, 4096);
+      ASSERT_EQ(d, d_ref) << path.name << " n=" << n << " offset " << offset;
+      ASSERT_EQ(s, s_ref) << path.name << " n=" << n << " offset " << offset;
+    }
+  }
+}
+
 // Every source alpha against every destination alpha, at every opacity
 // class: the cases where the rule branches are all met.
 TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRuleForEveryAlphaPair) {

@@ -31,4 +31,17 @@ void blt_alpha_pieces_avx2(std::uint8_t* d, std::ptrdiff_t d_step, const std::ui
   }
 }
 
+void blt_move_row_avx2(std::uint8_t* d, std::uint8_t* s, std::int32_t n, std::ptrdiff_t d_ahead,
+                       std::ptrdiff_t s_ahead) noexcept {
+  using O = avx2::Ops;
+  const avx2_bytes::BltKernel<true> kernel(255);
+  simd::walk_row_vectors<O>(
+      d, s, n,
+      [&kernel](const std::uint8_t* dp, const std::uint8_t* sp) {
+        const auto sv = O::load(sp);
+        return kernel(O::load(dp), sv);
+      },
+      simd::StoreAndClearSource<O>{}, simd::Ahead{d_ahead, s_ahead});
+}
+
 }  // namespace zelt

@@ -27,4 +27,11 @@ void blt_alpha_pieces_sse2(std::uint8_t* d, std::ptrdiff_t d_step, const std::ui
   }
 }
 
+void blt_move_row_sse2(std::uint8_t* d, std::uint8_t* s, std::int32_t n, std::ptrdiff_t d_ahead,
+                       std::ptrdiff_t s_ahead) noexcept {
+  using O = sse2::Ops;
+  simd::walk_row_vectors<O>(d, s, n, simd::pixel_rule<O, true>(255, simd::BltAlpha<O>{}),
+                            simd::StoreAndClearSource<O>{}, simd::Ahead{d_ahead, s_ahead});
+}
+
 }  // namespace zelt

@@ -163,6 +163,16 @@ void blt_alpha_pieces_avx2(std::uint8_t* d, std::ptrdiff_t d_step, const std::ui
                            std::ptrdiff_t s_step, std::int32_t count, std::int32_t piece,
                            std::int32_t rows, std::int32_t opacity) noexcept;
 
+// One row of n pairs moved: the BLT pixel rule at opacity 255 from s onto
+// d, then s cleared (all four bytes 0), in one pass. d and s do not
+// overlap. The walk asks for the lines d_ahead and s_ahead bytes from the
+// ones it works on (either way), such as the same place of the row a
+// strip walk takes next.
+void blt_move_row_sse2(std::uint8_t* d, std::uint8_t* s, std::int32_t n, std::ptrdiff_t d_ahead,
+                       std::ptrdiff_t s_ahead) noexcept;
+void blt_move_row_avx2(std::uint8_t* d, std::uint8_t* s, std::int32_t n, std::ptrdiff_t d_ahead,
+                       std::ptrdiff_t s_ahead) noexcept;
+
 // The fast paths of the transfer and blend modes, by mode number; null for
 // a mode without one.
 CopyRow transfer_row_sse2(std::int32_t mode) noexcept;

@@ -37,6 +37,19 @@ inline void prefetch_ahead(const void* p) noexcept {
   __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + kPrefetchAhead));
 }
 
+// The same hint `offset` bytes from p (either way), for walks that know
+// where their next lines lie.
+inline void prefetch_at(const void* p, std::ptrdiff_t offset) noexcept {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) +
+                                                   static_cast<std::uintptr_t>(offset)));
+}
+
+// How far ahead of the destination and the source a row walk asks for
+// memory.
+struct Ahead {
+  std::ptrdiff_t d = kPrefetchAhead, s = kPrefetchAhead;
+};
+
 // The vector walk of one row of n pairs shared by the rows below:
 // compute(dp, sp) loads the k = O::kPixels pairs at dp, sp and gives their
 // new destination vector, put(dp, sp, v) stores it. Every pixel's result
@@ -54,7 +67,7 @@ inline void prefetch_ahead(const void* p) noexcept {
 // overlap.
 template <class O, class Compute, class Put>
 inline void walk_row_vectors(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
-                             const Compute& compute, const Put& put) noexcept {
+                             const Compute& compute, const Put& put, Ahead ahead = {}) noexcept {
   using V = typename O::V;
   constexpr std::int32_t k = O::kPixels;
   constexpr std::ptrdiff_t kBytes = 4 * k;
@@ -92,8 +105,8 @@ inline void walk_row_vectors(std::uint8_t* d, const std::uint8_t* s, std::int32_
   }
   // Two vectors per turn, with a hint for the lines ahead of both rows.
   for (; i + 2 * k <= n; i += 2 * k, d += 2 * kBytes, s += 2 * kBytes) {
-    prefetch_ahead(s);
-    prefetch_ahead(d);
+    prefetch_at(s, ahead.s);
+    prefetch_at(d, ahead.d);
     const V a = compute(d, s);
     put(d, s, a);
     const V b = compute(d + kBytes, s + kBytes);
@@ -204,6 +217,17 @@ void kernel_row(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
       for_each_row_vector<O>(d, s, w, kernel);
   }
 }
+
+// put for moving pairs: the new destination vector stored, the source
+// pairs cleared (all four bytes 0).
+template <class O>
+struct StoreAndClearSource {
+  static constexpr bool kWritesSource = true;
+  void operator()(std::uint8_t* dp, const std::uint8_t* sp, typename O::V v) const noexcept {
+    O::store(dp, v);
+    O::store(const_cast<std::uint8_t*>(sp), O::zero());
+  }
+};
 
 // The walk of a PieceRows, with compute and put as for walk_row_vectors:
 // rows in order, pieces left to right. Pieces of a whole number of vectors
