@@ -57,8 +57,9 @@ struct Ahead {
 // pair computed twice from unchanged bytes gets the same result twice; the
 // walk uses that to cover a row with whole unaligned vectors, no buffer:
 //   - a row that is not a whole number of vectors ends with a vector that
-//     overlaps the one before it; it is computed before anything is stored
-//     (so from the row's original bytes) and stored last;
+//     overlaps the ones before it; it and they are computed before any of
+//     them is stored (so from the row's original bytes), and it is stored
+//     last;
 //   - a long row whose destination is not on a vector boundary starts with
 //     one unaligned vector, computed together with the first aligned one
 //     before either is stored, and goes on in aligned vectors.
@@ -91,10 +92,6 @@ inline void walk_row_vectors(std::uint8_t* d, const std::uint8_t* s, std::int32_
   std::int32_t lead = 0;
   if (n >= 8 * k && misalign != 0 && misalign % 4 == 0)
     lead = static_cast<std::int32_t>((static_cast<std::uintptr_t>(kBytes) - misalign) / 4);
-  const bool overlap_tail = (n - lead) % k != 0;
-  const std::ptrdiff_t last_at = std::ptrdiff_t{n - k} * 4;
-  V last{};
-  if (overlap_tail) last = compute(d + last_at, s + last_at);
   if (lead > 0) {
     const std::ptrdiff_t at = std::ptrdiff_t{lead} * 4;
     const V first = compute(d, s);
@@ -103,8 +100,10 @@ inline void walk_row_vectors(std::uint8_t* d, const std::uint8_t* s, std::int32_
     put(d + at, s + at, second);
     i = lead + k, d += at + kBytes, s += at + kBytes;
   }
-  // Two vectors per turn, with a hint for the lines ahead of both rows.
-  for (; i + 2 * k <= n; i += 2 * k, d += 2 * kBytes, s += 2 * kBytes) {
+  // Two vectors per turn, with a hint for the lines ahead of both rows,
+  // while more than a vector would be left after them (so at least one
+  // whole vector is always left: n − i ≥ k holds here).
+  for (; i + 3 * k <= n; i += 2 * k, d += 2 * kBytes, s += 2 * kBytes) {
     prefetch_at(s, ahead.s);
     prefetch_at(d, ahead.d);
     const V a = compute(d, s);
@@ -112,13 +111,29 @@ inline void walk_row_vectors(std::uint8_t* d, const std::uint8_t* s, std::int32_
     const V b = compute(d + kBytes, s + kBytes);
     put(d + kBytes, s + kBytes, b);
   }
-  if (i + k <= n) {
-    put(d, s, compute(d, s));
-    i += k, d += kBytes, s += kBytes;
-  }
-  if (overlap_tail) {
-    const std::ptrdiff_t back = std::ptrdiff_t{i - (n - k)} * 4;
-    put(d - back, s - back, last);
+  // The last k ≤ r < 3k pairs: one or two whole vectors and, where r is
+  // not a whole number of vectors, the last k pairs overlapping them, all
+  // computed before any of them is stored.
+  const std::int32_t r = n - i;
+  const std::ptrdiff_t last_at = std::ptrdiff_t{r - k} * 4;
+  const V a = compute(d, s);
+  if (r >= 2 * k) {
+    const V b = compute(d + kBytes, s + kBytes);
+    if (r % k != 0) {
+      const V last = compute(d + last_at, s + last_at);
+      put(d, s, a);
+      put(d + kBytes, s + kBytes, b);
+      put(d + last_at, s + last_at, last);
+    } else {
+      put(d, s, a);
+      put(d + kBytes, s + kBytes, b);
+    }
+  } else if (r % k != 0) {
+    const V last = compute(d + last_at, s + last_at);
+    put(d, s, a);
+    put(d + last_at, s + last_at, last);
+  } else {
+    put(d, s, a);
   }
 }
 
