@@ -181,8 +181,9 @@ inline auto pixel_rule(std::int32_t opacity, const Rule& rule) noexcept {
 // right in whole vectors (walk_row_vectors, pixel_rule).
 template <class O, bool kFullOpacity, class Rule>
 inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
-                               std::int32_t opacity, const Rule& rule) noexcept {
-  walk_row_vectors<O>(d, s, n, pixel_rule<O, kFullOpacity>(opacity, rule), StoreDestination<O>{});
+                               std::int32_t opacity, const Rule& rule, Ahead ahead = {}) noexcept {
+  walk_row_vectors<O>(d, s, n, pixel_rule<O, kFullOpacity>(opacity, rule), StoreDestination<O>{},
+                      ahead);
 }
 
 // A fast path's rectangle (d, s: its top row; each next row d_stride and
@@ -201,18 +202,33 @@ inline void lowest_row_first(std::uint8_t*& d, std::ptrdiff_t& d_stride, const s
   s_stride = -s_stride;
 }
 
+// Where a rectangle walk asks for memory (after lowest_row_first, each
+// next row lies −stride bytes on): rows that are not contiguous in memory
+// (a part of each row) ask for the same place two rows on, where a fixed
+// distance ahead would land in the pixels between them.
+inline Ahead rect_ahead(std::ptrdiff_t d_stride, std::ptrdiff_t s_stride, std::int32_t w,
+                        std::int32_t h) noexcept {
+  const std::ptrdiff_t bytes = std::ptrdiff_t{w} * 4;
+  const auto magnitude = [](std::ptrdiff_t v) { return v < 0 ? -v : v; };
+  if (h <= 2) return {};
+  Ahead a;
+  if (bytes < magnitude(d_stride)) a.d = -2 * d_stride;
+  if (bytes < magnitude(s_stride)) a.s = -2 * s_stride;
+  return a;
+}
+
 // Runs kernel(dv, sv) → new dv over a row of n pairs on whole loads of
 // O::kPixels pairs, left to right (walk_row_vectors). The kernel works on
 // the loaded bytes as they are (no widening): each pair's pixel is a 32-bit
 // lane. d and s are the same pixels or do not overlap.
 template <class O, class Kernel>
 inline void for_each_row_vector(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
-                                const Kernel& kernel) noexcept {
+                                const Kernel& kernel, Ahead ahead = {}) noexcept {
   const auto compute = [&kernel](const std::uint8_t* dp, const std::uint8_t* sp) {
     const auto sv = O::load(sp);
     return kernel(O::load(dp), sv);
   };
-  walk_row_vectors<O>(d, s, n, compute, StoreDestination<O>{});
+  walk_row_vectors<O>(d, s, n, compute, StoreDestination<O>{}, ahead);
 }
 
 // The rectangle walk of a byte-lane kernel (a CopyRow): Kernel<true> at
@@ -222,14 +238,15 @@ void kernel_row(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
                 std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
                 std::int32_t opacity) noexcept {
   lowest_row_first(d, d_stride, s, s_stride, h);
+  const Ahead ahead = rect_ahead(d_stride, s_stride, w, h);
   if (opacity == 255) {
     const Kernel<true> kernel(opacity);
     for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
-      for_each_row_vector<O>(d, s, w, kernel);
+      for_each_row_vector<O>(d, s, w, kernel, ahead);
   } else {
     const Kernel<false> kernel(opacity);
     for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
-      for_each_row_vector<O>(d, s, w, kernel);
+      for_each_row_vector<O>(d, s, w, kernel, ahead);
   }
 }
 
@@ -552,12 +569,13 @@ void rule_row(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
               std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
               std::int32_t opacity) noexcept {
   lowest_row_first(d, d_stride, s, s_stride, h);
+  const Ahead ahead = rect_ahead(d_stride, s_stride, w, h);
   if (opacity == 255) {
     for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
-      for_each_row_pixel<O, true>(d, s, w, opacity, Rule{});
+      for_each_row_pixel<O, true>(d, s, w, opacity, Rule{}, ahead);
   } else {
     for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
-      for_each_row_pixel<O, false>(d, s, w, opacity, Rule{});
+      for_each_row_pixel<O, false>(d, s, w, opacity, Rule{}, ahead);
   }
 }
 
