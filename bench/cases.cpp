@@ -87,6 +87,15 @@ std::vector<Case> export_cases() {
                            [op](const Api& a, const Fixture& f) {
                              a.BitmapBLT(f.dst, f.src, 0, 0, 0, 0, f.w, f.h, op);
                            }));
+  // The reference of the split: a transfer of exactly the rectangle the
+  // split at row step 1 moves (the right half, rows of w − w/2 pixels).
+  // Rows that cover half the bitmap cost more per pixel than the whole
+  // frame's one block, so the full-frame case is not the same pixels.
+  c.push_back(Case{"BitmapBLT/split-half", "BitmapBLT", kDst, false,
+                   [](const Fixture& f) { return double(f.w - f.w / 2) * double(f.h); },
+                   [](const Api& a, const Fixture& f) {
+                     a.BitmapBLT(f.dst, f.src, f.w / 2, 0, f.w / 2, 0, f.w - f.w / 2, f.h, 255);
+                   }});
   c.push_back(frame_case("BitmapSimpleBLT", "BitmapSimpleBLT", kDst, [](const Api& a, const Fixture& f) {
     a.BitmapSimpleBLT(f.dst, f.src, 0, 0, 0, 0, f.w, f.h);
   }));

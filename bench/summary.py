@@ -46,6 +46,8 @@ def target(case):
     if export in ("BitmapColorBrightness", "BitmapColorContrast", "BitmapColorSaturation",
                   "BitmapTint", "BitmapColorize", "BitmapRGBASepia", "BitmapRGBACarmim"):
         return "cv:convertTo", 1.0
+    if case == "BitmapBLT/split-half":
+        return None, None  # the split's reference, not a target of its own
     if export in ("BitmapBLT", "BitmapTransferBLT"):
         return "pixman:OVER_solid_mask", 1.0
     if export == "BitmapSimpleBLT":
@@ -72,7 +74,10 @@ def target(case):
         t = re.search(r"thickness:(\d+)", case).group(1)
         return ("cv:circle" if export == "BitmapDrawCircle" else "cv:ellipse") + \
             "/thickness:" + t, 1.0
-    if export in ("BitmapTilemap", "BitmapSplit", "BitmapRipple"):
+    if export == "BitmapSplit":
+        # A transfer of the same pixels: the half rectangle the split moves.
+        return "BitmapBLT/split-half", 1.2
+    if export in ("BitmapTilemap", "BitmapRipple"):
         return "BitmapBLT/opacity:255", 1.2
     return None, None
 

@@ -33,6 +33,16 @@ struct BltRow {
   }
 };
 
+// Row widths for the row walks: every width up to 67 (short rows through
+// the buffer, whole vectors, overlapping last vectors, the aligning first
+// vector from 64 pairs on) and whole numbers of vectors up to 96.
+const std::vector<std::int32_t> kRowWidths = [] {
+  std::vector<std::int32_t> w;
+  for (std::int32_t n = 1; n <= 67; ++n) w.push_back(n);
+  for (std::int32_t n = 72; n <= 96; n += 8) w.push_back(n);
+  return w;
+}();
+
 BltRow blt_row(zelt::Isa isa) {
   return {isa == zelt::Isa::kAvx2 ? zelt::blt_alpha_rows_avx2 : zelt::blt_alpha_rows_sse2};
 }
@@ -69,7 +79,7 @@ TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRule) {
   for (const auto& path : zelt_test::runnable_fast_paths()) {
     const BltRow row = blt_row(path.isa);
     std::uint32_t seed = 1;
-    for (const std::int32_t n : zelt_test::kSimdWidths) {
+    for (const std::int32_t n : kRowWidths) {
       for (const std::int32_t opacity : zelt_test::kOpacities) {
         const auto s = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
         auto fast = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
@@ -94,6 +104,64 @@ TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRule) {
           ASSERT_EQ(shifted, shifted_ref) << path.name << " offset " << o << " n=" << n;
         }
       }
+    }
+  }
+}
+
+// Pieces side by side: each piece of each row from its own source rows,
+// for piece widths of the vector paths (a tile's 32 pairs, whole vectors,
+// anything else) and destination starts off the vector boundaries.
+TEST(ComposeSimdCore, BltAlphaPiecesMatchThePixelRule) {
+  constexpr std::int32_t kCount = 3, kRows = 3;
+  for (const auto& path : zelt_test::runnable_fast_paths()) {
+    const zelt::PieceRows pieces =
+        path.isa == zelt::Isa::kAvx2 ? zelt::blt_alpha_pieces_avx2 : zelt::blt_alpha_pieces_sse2;
+    std::uint32_t seed = 11;
+    for (const std::int32_t piece : {1, 3, 4, 7, 8, 16, 24, 31, 32, 33, 40, 67})
+      for (const std::int32_t opacity : zelt_test::kOpacities) {
+        const std::int32_t offset = static_cast<std::int32_t>(seed % 8);
+        // Destination rows of kCount pieces plus `offset` pairs before and
+        // one after; each source row holds the pieces in reverse order and
+        // a gap, so no piece reads its neighbour's pairs.
+        const std::ptrdiff_t d_step = (std::ptrdiff_t{kCount} * piece + offset + 1) * 4;
+        const std::ptrdiff_t s_step = (std::ptrdiff_t{kCount} * piece + 5) * 4;
+        const auto s = zelt_test::random_bytes(std::size_t(s_step * kRows), seed++);
+        auto fast = zelt_test::random_bytes(std::size_t(d_step * kRows), seed++);
+        auto ref = fast;
+        const std::uint8_t* starts[kCount];
+        for (std::int32_t c = 0; c < kCount; ++c)
+          starts[c] = s.data() + std::ptrdiff_t{kCount - 1 - c} * piece * 4 + 4;
+        pieces(fast.data() + offset * 4, d_step, starts, s_step, kCount, piece, kRows, opacity);
+        for (std::int32_t r = 0; r < kRows; ++r)
+          for (std::int32_t c = 0; c < kCount; ++c)
+            for (std::int32_t i = 0; i < piece; ++i)
+              zelt::blt_alpha_pixel(&ref[std::size_t(r * d_step + (offset + c * piece + i) * 4)],
+                                    starts[c] + r * s_step + i * 4, opacity);
+        ASSERT_EQ(fast, ref) << path.name << " piece=" << piece << " opacity=" << opacity
+                             << " offset=" << offset;
+      }
+  }
+}
+
+// A moved row: the destination as the pixel rule at opacity 255 leaves it,
+// every source pair cleared, nothing before or after either row touched.
+TEST(ComposeSimdCore, BltMoveRowBlendsThenClearsTheSource) {
+  for (const auto& path : zelt_test::runnable_fast_paths()) {
+    const auto move = path.isa == zelt::Isa::kAvx2 ? zelt::blt_move_row_avx2 : zelt::blt_move_row_sse2;
+    std::uint32_t seed = 21;
+    for (const std::int32_t n : kRowWidths) {
+      const auto offset = static_cast<std::size_t>(seed % 8);
+      const std::size_t bytes = std::size_t(n) * 4;
+      auto d = zelt_test::random_bytes(bytes + 8 * 4, seed++);
+      auto s = zelt_test::random_bytes(bytes + 8 * 4, seed++);
+      auto d_ref = d, s_ref = s;
+      for (std::size_t i = 0; i < bytes; i += 4) {
+        zelt::blt_alpha_pixel(&d_ref[4 * offset + i], &s_ref[4 + i], 255);
+        std::memset(&s_ref[4 + i], 0, 4);
+      }
+      move(d.data() + 4 * offset, s.data() + 4, n, -4096, 4096);
+      ASSERT_EQ(d, d_ref) << path.name << " n=" << n << " offset " << offset;
+      ASSERT_EQ(s, s_ref) << path.name << " n=" << n << " offset " << offset;
     }
   }
 }
@@ -156,18 +224,26 @@ std::vector<ModeRows> mode_rows() {
 }
 
 // Runs a fast row and the ordered walk on copies of the same pixels.
+// The fast row's destination starts `offset` pixels into its buffer, so
+// that every start against the vector boundaries is met.
 void expect_row_matches_walk(const ModeRows& m, zelt::CopyRow row, const std::vector<std::uint8_t>& s,
                              const std::vector<std::uint8_t>& d, std::int32_t opacity,
-                             const char* isa, bool in_place) {
+                             const char* isa, bool in_place, std::int32_t offset = 0) {
   const auto n = static_cast<std::int32_t>(s.size() / 4);
-  auto fast = d, ref = d;
+  std::vector<std::uint8_t> fast(std::size_t(offset) * 4, 0x5A);
+  fast.insert(fast.end(), d.begin(), d.end());
+  auto ref = d;
   auto fast_s = s, ref_s = s;
-  std::uint8_t* fs = in_place ? fast.data() : fast_s.data();
+  std::uint8_t* fd = fast.data() + std::size_t(offset) * 4;
+  std::uint8_t* fs = in_place ? fd : fast_s.data();
   std::uint8_t* rs = in_place ? ref.data() : ref_s.data();
-  row(fast.data(), 0, fs, 0, n, 1, opacity);
+  row(fd, 0, fs, 0, n, 1, opacity);
   m.walk(row_view(ref.data(), n), row_view(rs, n), CopyRect{0, 0, 0, 0, n, 1}, m.mode, opacity);
-  ASSERT_EQ(fast, ref) << m.family << " mode " << m.mode << " " << isa << " n=" << n
-                       << " opacity=" << opacity << (in_place ? " in place" : "");
+  ASSERT_EQ(std::vector<std::uint8_t>(fast.begin() + offset * 4, fast.end()), ref)
+      << m.family << " mode " << m.mode << " " << isa << " n=" << n << " opacity=" << opacity
+      << " offset=" << offset << (in_place ? " in place" : "");
+  ASSERT_EQ(fast_s, s) << "the source is only read";
+  for (std::int32_t i = 0; i < offset * 4; ++i) ASSERT_EQ(fast[std::size_t(i)], 0x5A) << "before the row";
 }
 
 TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalk) {
@@ -176,12 +252,13 @@ TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalk) {
       const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
       if (row == nullptr) continue;
       std::uint32_t seed = 7;
-      for (const std::int32_t n : zelt_test::kSimdWidths)
+      for (const std::int32_t n : kRowWidths)
         for (const std::int32_t opacity : zelt_test::kOpacities) {
           const auto s = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
           const auto d = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
-          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false);
-          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), true);
+          const auto offset = static_cast<std::int32_t>(seed % 8);
+          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false, offset);
+          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), true, offset);
         }
     }
 }

@@ -371,6 +371,36 @@ TEST(EffectsSimdCore, RippleRowsInOnePassGiveTheOrderedWalksBytes) {
   }
 }
 
+// The wave's one-pass row: zeros, the copied run, zeros, for every split
+// of short and vector-sized parts and every start against the vector
+// boundaries; the bytes around the row stay.
+TEST(EffectsSimdCore, WaveRowWritesZerosTheRunAndZeros) {
+  using Row = void (*)(std::uint8_t*, const std::uint8_t*, std::int32_t, std::int32_t,
+                       std::int32_t) noexcept;
+  std::vector<std::int32_t> counts;
+  for (std::int32_t n = 0; n <= 67; ++n) counts.push_back(n);
+  for (std::int32_t n = 72; n <= 96; n += 8) counts.push_back(n);
+  for (const auto& path : zelt_test::runnable_fast_paths()) {
+    const Row row = path.isa == zelt::Isa::kAvx2 ? zelt::wave_row_avx2 : zelt::wave_row_sse2;
+    std::uint32_t seed = 5;
+    for (const std::int32_t n : counts)
+      for (const std::int32_t lead : {0, 1, 3, 8, 13, 40})
+        for (const std::int32_t tail : {0, 2, 9, 21}) {
+          const auto offset = static_cast<std::int32_t>(seed % 8);
+          const std::int32_t w = lead + n + tail;
+          auto d = zelt_test::random_bytes(std::size_t(w + offset + 1) * 4, seed++);
+          const auto s = zelt_test::random_bytes(std::size_t(n + 2) * 4, seed++);
+          auto ref = d;
+          std::uint8_t* r = ref.data() + offset * 4;
+          std::memset(r, 0, std::size_t(w) * 4);
+          std::memcpy(r + lead * 4, s.data() + 4, std::size_t(n) * 4);
+          row(d.data() + offset * 4, s.data() + 4, lead, n, tail);
+          ASSERT_EQ(d, ref) << path.name << " lead " << lead << " n " << n << " tail " << tail
+                            << " offset " << offset;
+        }
+  }
+}
+
 TEST(EffectsSimdCore, RippleKeepsTheOrderedWalkWhereItsOrderCanShow) {
   const std::int32_t w = 30, h = 20;
   const std::int64_t bytes = std::int64_t{w} * h * 4;

@@ -148,6 +148,31 @@ void blt_alpha_rows_avx2(std::uint8_t* d, std::ptrdiff_t d_stride, const std::ui
                          std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
                          std::int32_t opacity) noexcept;
 
+// The BLT pixel rule over pieces set side by side, such as one band of
+// tiles: `rows` rows, each of `count` pieces of `piece` pairs; in row r,
+// piece c is blended from s[c] + r × s_step onto d + r × d_step +
+// c × piece × 4, rows in that order, pieces left to right. No destination
+// pixel is met twice and no source pixel lies in the destination.
+using PieceRows = void (*)(std::uint8_t* d, std::ptrdiff_t d_step, const std::uint8_t* const* s,
+                           std::ptrdiff_t s_step, std::int32_t count, std::int32_t piece,
+                           std::int32_t rows, std::int32_t opacity) noexcept;
+void blt_alpha_pieces_sse2(std::uint8_t* d, std::ptrdiff_t d_step, const std::uint8_t* const* s,
+                           std::ptrdiff_t s_step, std::int32_t count, std::int32_t piece,
+                           std::int32_t rows, std::int32_t opacity) noexcept;
+void blt_alpha_pieces_avx2(std::uint8_t* d, std::ptrdiff_t d_step, const std::uint8_t* const* s,
+                           std::ptrdiff_t s_step, std::int32_t count, std::int32_t piece,
+                           std::int32_t rows, std::int32_t opacity) noexcept;
+
+// One row of n pairs moved: the BLT pixel rule at opacity 255 from s onto
+// d, then s cleared (all four bytes 0), in one pass. d and s do not
+// overlap. The walk asks for the lines d_ahead and s_ahead bytes from the
+// ones it works on (either way), such as the same place of the row a
+// strip walk takes next.
+void blt_move_row_sse2(std::uint8_t* d, std::uint8_t* s, std::int32_t n, std::ptrdiff_t d_ahead,
+                       std::ptrdiff_t s_ahead) noexcept;
+void blt_move_row_avx2(std::uint8_t* d, std::uint8_t* s, std::int32_t n, std::ptrdiff_t d_ahead,
+                       std::ptrdiff_t s_ahead) noexcept;
+
 // The fast paths of the transfer and blend modes, by mode number; null for
 // a mode without one.
 CopyRow transfer_row_sse2(std::int32_t mode) noexcept;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace zelt::simd {
 
@@ -36,20 +37,123 @@ inline void prefetch_ahead(const void* p) noexcept {
   __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + kPrefetchAhead));
 }
 
-// Runs rule(d, s, cover) over a row of n pairs, on widened halves, left to
-// right in whole vectors; the pairs before the destination's first vector
-// boundary (on long rows) and after the last whole vector go through a
-// small buffer, so no byte beyond the row is read or written. d and s are
-// the same pixels or do not overlap. The coverage is formed once per load,
-// in 32-bit lanes (one per pixel), and spread to the halves; at opacity 255,
-// u = S3.
-template <class O, bool kFullOpacity, class Rule>
-inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
-                               std::int32_t opacity, const Rule& rule) noexcept {
+// The same hint `offset` bytes from p (either way), for walks that know
+// where their next lines lie.
+inline void prefetch_at(const void* p, std::ptrdiff_t offset) noexcept {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) +
+                                                   static_cast<std::uintptr_t>(offset)));
+}
+
+// How far ahead of the destination and the source a row walk asks for
+// memory.
+struct Ahead {
+  std::ptrdiff_t d = kPrefetchAhead, s = kPrefetchAhead;
+};
+
+// The vector walk of one row of n pairs shared by the rows below:
+// compute(dp, sp) loads the k = O::kPixels pairs at dp, sp and gives their
+// new destination vector, put(dp, sp, v) stores it. Every pixel's result
+// depends only on that pair's own bytes as they were before the walk, so a
+// pair computed twice from unchanged bytes gets the same result twice; the
+// walk uses that to cover a row with whole unaligned vectors, no buffer:
+//   - a row that is not a whole number of vectors ends with a vector that
+//     overlaps the ones before it; it and they are computed before any of
+//     them is stored (so from the row's original bytes), and it is stored
+//     last;
+//   - a long row whose destination is not on a vector boundary starts with
+//     one unaligned vector, computed together with the first aligned one
+//     before either is stored, and goes on in aligned vectors.
+// Rows of fewer than k pairs go through a small buffer, so that no byte
+// beyond them is read or written. d and s are the same pixels or do not
+// overlap.
+template <class O, class Compute, class Put>
+inline void walk_row_vectors(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+                             const Compute& compute, const Put& put, Ahead ahead = {}) noexcept {
   using V = typename O::V;
   constexpr std::int32_t k = O::kPixels;
-  const V op = O::set(opacity);
-  const auto step = [&](std::uint8_t* dp, const std::uint8_t* sp) {
+  constexpr std::ptrdiff_t kBytes = 4 * k;
+  if (n < k) {
+    if (n <= 0) return;
+    std::uint8_t db[kBytes] = {}, sb[kBytes] = {};
+    const std::size_t bytes = static_cast<std::size_t>(n) * 4;
+    std::memcpy(sb, s, bytes);
+    std::memcpy(db, d, bytes);
+    put(db, sb, compute(db, sb));
+    std::memcpy(d, db, bytes);
+    // A put that also writes the source (Put::kWritesSource) is given a
+    // source it may write (the caller's own pixels).
+    if constexpr (Put::kWritesSource) std::memcpy(const_cast<std::uint8_t*>(s), sb, bytes);
+    return;
+  }
+  std::int32_t i = 0;
+  // Stores that straddle two cache lines cost more than one extra vector
+  // on long rows; short rows (a tile's 32 pairs) go unaligned.
+  const auto misalign = reinterpret_cast<std::uintptr_t>(d) & (kBytes - 1);
+  std::int32_t lead = 0;
+  if (n >= 8 * k && misalign != 0 && misalign % 4 == 0)
+    lead = static_cast<std::int32_t>((static_cast<std::uintptr_t>(kBytes) - misalign) / 4);
+  if (lead > 0) {
+    const std::ptrdiff_t at = std::ptrdiff_t{lead} * 4;
+    const V first = compute(d, s);
+    const V second = compute(d + at, s + at);
+    put(d, s, first);
+    put(d + at, s + at, second);
+    i = lead + k, d += at + kBytes, s += at + kBytes;
+  }
+  // Two vectors per turn, with a hint for the lines ahead of both rows,
+  // while more than a vector would be left after them (so at least one
+  // whole vector is always left: n − i ≥ k holds here).
+  for (; i + 3 * k <= n; i += 2 * k, d += 2 * kBytes, s += 2 * kBytes) {
+    prefetch_at(s, ahead.s);
+    prefetch_at(d, ahead.d);
+    const V a = compute(d, s);
+    put(d, s, a);
+    const V b = compute(d + kBytes, s + kBytes);
+    put(d + kBytes, s + kBytes, b);
+  }
+  // The last k ≤ r < 3k pairs: one or two whole vectors and, where r is
+  // not a whole number of vectors, the last k pairs overlapping them, all
+  // computed before any of them is stored.
+  const std::int32_t r = n - i;
+  const std::ptrdiff_t last_at = std::ptrdiff_t{r - k} * 4;
+  const V a = compute(d, s);
+  if (r >= 2 * k) {
+    const V b = compute(d + kBytes, s + kBytes);
+    if (r % k != 0) {
+      const V last = compute(d + last_at, s + last_at);
+      put(d, s, a);
+      put(d + kBytes, s + kBytes, b);
+      put(d + last_at, s + last_at, last);
+    } else {
+      put(d, s, a);
+      put(d + kBytes, s + kBytes, b);
+    }
+  } else if (r % k != 0) {
+    const V last = compute(d + last_at, s + last_at);
+    put(d, s, a);
+    put(d + last_at, s + last_at, last);
+  } else {
+    put(d, s, a);
+  }
+}
+
+// put for the rows that only write the destination.
+template <class O>
+struct StoreDestination {
+  static constexpr bool kWritesSource = false;
+  void operator()(std::uint8_t* dp, const std::uint8_t*, typename O::V v) const noexcept {
+    O::store(dp, v);
+  }
+};
+
+// The compute of a widened rule (for walk_row_vectors): rule(d, s, cover)
+// on the widened halves of the k pairs at dp, sp. The coverage is formed
+// once per load, in 32-bit lanes (one per pixel), and spread to the halves;
+// at opacity 255, u = S3.
+template <class O, bool kFullOpacity, class Rule>
+inline auto pixel_rule(std::int32_t opacity, const Rule& rule) noexcept {
+  using V = typename O::V;
+  return [op = O::set(opacity), rule](const std::uint8_t* dp, const std::uint8_t* sp) {
     const V sv = O::load(sp), dv = O::load(dp);
     const V a = O::alpha32(sv);
     V u, full;
@@ -68,37 +172,18 @@ inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int3
                       O::spread_lo(empty)};
     const Cover<O> hi{O::spread_hi(u2), O::spread_hi(full), O::spread_hi(none),
                       O::spread_hi(empty)};
-    O::store(dp, O::narrow(rule(O::widen_lo(dv), O::widen_lo(sv), lo),
-                           rule(O::widen_hi(dv), O::widen_hi(sv), hi)));
+    return O::narrow(rule(O::widen_lo(dv), O::widen_lo(sv), lo),
+                     rule(O::widen_hi(dv), O::widen_hi(sv), hi));
   };
-  // Up to k pairs through a small buffer, so that no byte beyond them is
-  // read or written.
-  const auto few = [&step](std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
-    std::uint8_t db[4 * O::kPixels] = {}, sb[4 * O::kPixels] = {};
-    const std::size_t bytes = static_cast<std::size_t>(count) * 4;
-    std::memcpy(sb, sp, bytes);
-    std::memcpy(db, dp, bytes);
-    step(db, sb);
-    std::memcpy(dp, db, bytes);
-  };
-  std::int32_t i = 0;
-  // A long row first brings the destination to a whole vector's alignment:
-  // stores that straddle two cache lines cost more than a few extra pairs.
-  const auto misalign = reinterpret_cast<std::uintptr_t>(d) & (4 * k - 1);
-  if (n >= 4 * k && misalign != 0 && misalign % 4 == 0) {
-    const auto lead = static_cast<std::int32_t>((4 * k - misalign) / 4);
-    few(d, s, lead);
-    i = lead, d += 4 * lead, s += 4 * lead;
-  }
-  // Two vectors per turn, with a hint for the lines ahead of both rows.
-  for (; i + 2 * k <= n; i += 2 * k, d += 8 * k, s += 8 * k) {
-    prefetch_ahead(s);
-    prefetch_ahead(d);
-    step(d, s);
-    step(d + 4 * k, s + 4 * k);
-  }
-  if (i + k <= n) step(d, s), i += k, d += 4 * k, s += 4 * k;
-  if (i < n) few(d, s, n - i);
+}
+
+// Runs rule(d, s, cover) over a row of n pairs, on widened halves, left to
+// right in whole vectors (walk_row_vectors, pixel_rule).
+template <class O, bool kFullOpacity, class Rule>
+inline void for_each_row_pixel(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
+                               std::int32_t opacity, const Rule& rule, Ahead ahead = {}) noexcept {
+  walk_row_vectors<O>(d, s, n, pixel_rule<O, kFullOpacity>(opacity, rule), StoreDestination<O>{},
+                      ahead);
 }
 
 // A fast path's rectangle (d, s: its top row; each next row d_stride and
@@ -117,43 +202,33 @@ inline void lowest_row_first(std::uint8_t*& d, std::ptrdiff_t& d_stride, const s
   s_stride = -s_stride;
 }
 
+// Where a rectangle walk asks for memory (after lowest_row_first, each
+// next row lies −stride bytes on): rows that are not contiguous in memory
+// (a part of each row) ask for the same place two rows on, where a fixed
+// distance ahead would land in the pixels between them.
+inline Ahead rect_ahead(std::ptrdiff_t d_stride, std::ptrdiff_t s_stride, std::int32_t w,
+                        std::int32_t h) noexcept {
+  const std::ptrdiff_t bytes = std::ptrdiff_t{w} * 4;
+  const auto magnitude = [](std::ptrdiff_t v) { return v < 0 ? -v : v; };
+  if (h <= 2) return {};
+  Ahead a;
+  if (bytes < magnitude(d_stride)) a.d = -2 * d_stride;
+  if (bytes < magnitude(s_stride)) a.s = -2 * s_stride;
+  return a;
+}
+
 // Runs kernel(dv, sv) → new dv over a row of n pairs on whole loads of
-// O::kPixels pairs, left to right, with the lead and tail pairs of
-// for_each_row_pixel going through a small buffer. The kernel works on the
-// loaded bytes as they are (no widening): each pair's pixel is a 32-bit
+// O::kPixels pairs, left to right (walk_row_vectors). The kernel works on
+// the loaded bytes as they are (no widening): each pair's pixel is a 32-bit
 // lane. d and s are the same pixels or do not overlap.
 template <class O, class Kernel>
 inline void for_each_row_vector(std::uint8_t* d, const std::uint8_t* s, std::int32_t n,
-                                const Kernel& kernel) noexcept {
-  constexpr std::int32_t k = O::kPixels;
-  const auto step = [&kernel](std::uint8_t* dp, const std::uint8_t* sp) {
+                                const Kernel& kernel, Ahead ahead = {}) noexcept {
+  const auto compute = [&kernel](const std::uint8_t* dp, const std::uint8_t* sp) {
     const auto sv = O::load(sp);
-    O::store(dp, kernel(O::load(dp), sv));
+    return kernel(O::load(dp), sv);
   };
-  const auto few = [&step](std::uint8_t* dp, const std::uint8_t* sp, std::int32_t count) {
-    std::uint8_t db[4 * O::kPixels] = {}, sb[4 * O::kPixels] = {};
-    const std::size_t bytes = static_cast<std::size_t>(count) * 4;
-    std::memcpy(sb, sp, bytes);
-    std::memcpy(db, dp, bytes);
-    step(db, sb);
-    std::memcpy(dp, db, bytes);
-  };
-  std::int32_t i = 0;
-  const auto misalign = reinterpret_cast<std::uintptr_t>(d) & (4 * k - 1);
-  if (n >= 4 * k && misalign != 0 && misalign % 4 == 0) {
-    const auto lead = static_cast<std::int32_t>((4 * k - misalign) / 4);
-    few(d, s, lead);
-    i = lead, d += 4 * lead, s += 4 * lead;
-  }
-  // Two vectors per turn, with a hint for the lines ahead of both rows.
-  for (; i + 2 * k <= n; i += 2 * k, d += 8 * k, s += 8 * k) {
-    prefetch_ahead(s);
-    prefetch_ahead(d);
-    step(d, s);
-    step(d + 4 * k, s + 4 * k);
-  }
-  if (i + k <= n) step(d, s), i += k, d += 4 * k, s += 4 * k;
-  if (i < n) few(d, s, n - i);
+  walk_row_vectors<O>(d, s, n, compute, StoreDestination<O>{}, ahead);
 }
 
 // The rectangle walk of a byte-lane kernel (a CopyRow): Kernel<true> at
@@ -163,14 +238,69 @@ void kernel_row(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
                 std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
                 std::int32_t opacity) noexcept {
   lowest_row_first(d, d_stride, s, s_stride, h);
+  const Ahead ahead = rect_ahead(d_stride, s_stride, w, h);
   if (opacity == 255) {
     const Kernel<true> kernel(opacity);
     for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
-      for_each_row_vector<O>(d, s, w, kernel);
+      for_each_row_vector<O>(d, s, w, kernel, ahead);
   } else {
     const Kernel<false> kernel(opacity);
     for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
-      for_each_row_vector<O>(d, s, w, kernel);
+      for_each_row_vector<O>(d, s, w, kernel, ahead);
+  }
+}
+
+// put for moving pairs: the new destination vector stored, the source
+// pairs cleared (all four bytes 0).
+template <class O>
+struct StoreAndClearSource {
+  static constexpr bool kWritesSource = true;
+  void operator()(std::uint8_t* dp, const std::uint8_t* sp, typename O::V v) const noexcept {
+    O::store(dp, v);
+    O::store(const_cast<std::uint8_t*>(sp), O::zero());
+  }
+};
+
+// The walk of a PieceRows, with compute and put as for walk_row_vectors:
+// rows in order, pieces left to right. Pieces of a whole number of vectors
+// go vector by vector with nothing else per piece but a hint for the
+// destination lines ahead (the source pieces are commonly tiles of a small
+// sheet, already near); other pieces take walk_row_vectors.
+template <class O, class Compute>
+inline void walk_pieces(std::uint8_t* d, std::ptrdiff_t d_step, const std::uint8_t* const* s,
+                        std::ptrdiff_t s_step, std::int32_t count, std::int32_t piece,
+                        std::int32_t rows, const Compute& compute) noexcept {
+  constexpr std::ptrdiff_t kBytes = 4 * O::kPixels;
+  const std::ptrdiff_t piece_bytes = std::ptrdiff_t{piece} * 4;
+  const StoreDestination<O> put;
+  for (std::int32_t r = 0; r < rows; ++r, d += d_step) {
+    const std::ptrdiff_t at = s_step * r;
+    std::uint8_t* dp = d;
+    if (piece == 32) {
+      // A tile's row: a fixed count of vectors, unrolled.
+      for (std::int32_t c = 0; c < count; ++c) {
+        const std::uint8_t* sp = s[c] + at;
+        prefetch_ahead(dp);
+        prefetch_ahead(dp + 64);
+        __builtin_prefetch(sp + s_step);
+        __builtin_prefetch(sp + s_step + 64);
+        for (std::ptrdiff_t b = 0; b < 128; b += kBytes, dp += kBytes, sp += kBytes)
+          put(dp, sp, compute(dp, sp));
+      }
+    } else if (piece % O::kPixels == 0) {
+      for (std::int32_t c = 0; c < count; ++c) {
+        const std::uint8_t* sp = s[c] + at;
+        for (std::ptrdiff_t b = 0; b < piece_bytes; b += 64) {
+          prefetch_ahead(dp + b);
+          __builtin_prefetch(sp + s_step + b);
+        }
+        for (std::ptrdiff_t b = 0; b < piece_bytes; b += kBytes, dp += kBytes, sp += kBytes)
+          put(dp, sp, compute(dp, sp));
+      }
+    } else {
+      for (std::int32_t c = 0; c < count; ++c, dp += piece_bytes)
+        walk_row_vectors<O>(dp, s[c] + at, piece, compute, put);
+    }
   }
 }
 
@@ -439,12 +569,13 @@ void rule_row(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
               std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
               std::int32_t opacity) noexcept {
   lowest_row_first(d, d_stride, s, s_stride, h);
+  const Ahead ahead = rect_ahead(d_stride, s_stride, w, h);
   if (opacity == 255) {
     for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
-      for_each_row_pixel<O, true>(d, s, w, opacity, Rule{});
+      for_each_row_pixel<O, true>(d, s, w, opacity, Rule{}, ahead);
   } else {
     for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
-      for_each_row_pixel<O, false>(d, s, w, opacity, Rule{});
+      for_each_row_pixel<O, false>(d, s, w, opacity, Rule{}, ahead);
   }
 }
 

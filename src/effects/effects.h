@@ -161,6 +161,14 @@ void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t s
 bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
                       std::int32_t period, std::int32_t amplitude) noexcept;
 
+// One row of the rows' wave written in one ascending pass: `lead` pixels
+// set to 0, then `n` pixels copied from s (which does not overlap the row),
+// then `tail` pixels set to 0 (each count at least 0).
+void wave_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
+                   std::int32_t tail) noexcept;
+void wave_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
+                   std::int32_t tail) noexcept;
+
 // ---- grey-map transition ------------------------------------------------------
 
 // Threshold of a pixel whose map byte is g:

@@ -11,45 +11,25 @@ namespace {
 
 constexpr std::int32_t kFullOpacity = 255;
 
-// Pixels of a strip row blended and cleared together (a multiple of 16):
-// the first bitmap's part is still in the nearest cache when it is cleared.
-constexpr std::int32_t kFusedPixels = 128;
-
 // How many rows ahead the walk asks for memory: a downward walk of one-row
 // strips reads them next.
 constexpr std::int32_t kAheadRows = 2;
 
-// Row by row: the strip's pixels of a blended onto b by `rows`, then cleared
-// in a, one piece at a time, the pieces ending on b's 64-byte boundaries.
-// The same bytes as the whole transfer followed by the whole clear, since a
-// and b do not overlap.
-void blend_and_clear(const BitmapView& a, const BitmapView& b, const Rect& r, CopyRow rows) noexcept {
-  static constexpr std::uint8_t kClear[4] = {0, 0, 0, 0};
+// A row of pairs moved from a onto b (the BLT pixel rule at opacity 255,
+// then the pairs of a cleared).
+using MoveRow = void (*)(std::uint8_t* d, std::uint8_t* s, std::int32_t n, std::ptrdiff_t d_ahead,
+                         std::ptrdiff_t s_ahead) noexcept;
+
+// Row by row: the strip's pixels of a blended onto b and cleared in a in
+// one pass, each vector of a read once and then zeroed. The same bytes as
+// the whole transfer followed by the whole clear, since a and b do not
+// overlap.
+void blend_and_clear(const BitmapView& a, const BitmapView& b, const Rect& r, MoveRow move) noexcept {
   std::uint8_t* a_row = a.pixel_at(r.x, r.y);
   std::uint8_t* b_row = b.pixel_at(r.x, r.y);
   const std::ptrdiff_t a_stride = a.row_stride(), b_stride = b.row_stride();
-  for (std::int32_t j = 0; j < r.h; ++j, a_row -= a_stride, b_row -= b_stride) {
-    // The first piece reaches b's next 64-byte boundary (when b's pixels
-    // lie on 4-byte boundaries).
-    const auto lead_bytes = (64 - (reinterpret_cast<std::uintptr_t>(b_row) & 63)) & 63;
-    const std::int32_t lead = lead_bytes % 4 == 0 ? static_cast<std::int32_t>(lead_bytes / 4) : 0;
-    const bool ahead = std::int64_t{r.y} + j + kAheadRows < a.height;
-    for (std::int32_t i = 0; i < r.w;) {
-      std::int32_t n = i == 0 && lead > 0 ? lead : kFusedPixels;
-      if (n > r.w - i) n = r.w - i;
-      std::uint8_t* ap = a_row + std::ptrdiff_t{i} * 4;
-      std::uint8_t* bp = b_row + std::ptrdiff_t{i} * 4;
-      if (ahead) {
-        for (std::ptrdiff_t k = 0; k < std::ptrdiff_t{n} * 4; k += 64) {
-          __builtin_prefetch(ap - kAheadRows * a_stride + k, 1);
-          __builtin_prefetch(bp - kAheadRows * b_stride + k, 1);
-        }
-      }
-      rows(bp, 0, ap, 0, n, 1, kFullOpacity);
-      fill_rows_sse2(ap, 0, n, 1, kClear);
-      i += n;
-    }
-  }
+  for (std::int32_t j = 0; j < r.h; ++j, a_row -= a_stride, b_row -= b_stride)
+    move(b_row, a_row, r.w, -kAheadRows * b_stride, -kAheadRows * a_stride);
 }
 
 // |v| as a single; |INT_MIN| = 2^31 is exact.
@@ -106,8 +86,8 @@ bool split_fast(const BitmapView& a, const BitmapView& b, std::int32_t first, st
   if (!records_outside(first, a_span, b_span) || !records_outside(second, a_span, b_span))
     return false;
   const Isa isa = simd_isa();
-  const CopyRow rows =
-      isa == Isa::kAvx2 ? blt_alpha_rows_avx2 : isa == Isa::kSse2 ? blt_alpha_rows_sse2 : nullptr;
+  const MoveRow rows =
+      isa == Isa::kAvx2 ? blt_move_row_avx2 : isa == Isa::kSse2 ? blt_move_row_sse2 : nullptr;
   walk_split_strips(a.width, a.height, row_step, column_step, plan, [&](const Rect& r) {
     // Clipped as the transfer and the clear clip.
     const auto copy = clip_copy_rects(a.width, a.height, b.width, b.height,

@@ -19,14 +19,14 @@ std::int32_t host_element(std::int32_t array, std::uint32_t i) noexcept {
 
 
 // Whole tiles side by side in one band, drawn one pixel row across all of
-// them at a time: the row's source pixels are gathered from the sheet into a
-// small buffer and the destination row is blended in one pass. Only used
-// where the sheet does not overlap the destination, so the bytes are those
-// of one transfer per tile.
+// them at a time, from the band's lowest row in memory up, each tile row
+// blended straight from the sheet: memory is then read and written in
+// ascending order. Only used where the sheet does not overlap the
+// destination, so the bytes are those of one transfer per tile.
 class BandRun {
  public:
-  BandRun(const BitmapView& dst, const BitmapView& sheet, CopyRow rows) noexcept
-      : dst_(dst), sheet_(sheet), rows_(rows) {}
+  BandRun(const BitmapView& dst, const BitmapView& sheet, PieceRows pieces) noexcept
+      : dst_(dst), sheet_(sheet), pieces_(pieces) {}
 
   // A whole 32 × 32 tile whose cell follows the run's last one (or starts
   // a run).
@@ -36,28 +36,15 @@ class BandRun {
       dx_ = r.dx;
       dy_ = r.dy;
     }
-    tiles_[count_++] = sheet_.pixel_at(r.sx, r.sy);
+    tiles_[count_++] = sheet_.pixel_at(r.sx, r.sy + kTileSize - 1);
     next_dx_ = r.dx + kTileSize;
     if (count_ == kRunTiles) flush();
   }
 
   void flush() noexcept {
     if (count_ == 0) return;
-    const std::ptrdiff_t s_stride = sheet_.row_stride();
-    constexpr std::size_t kTileRowBytes = kTileSize * 4;
-    for (std::int32_t j = 0; j < kTileSize; ++j) {
-      // The next tile rows are asked for ahead: no stream runs through them.
-      if (j + 1 < kTileSize) {
-        for (std::int32_t c = 0; c < count_; ++c) {
-          const std::uint8_t* next = tiles_[c] - s_stride * (j + 1);
-          __builtin_prefetch(next);
-          __builtin_prefetch(next + kTileRowBytes - 1);
-        }
-      }
-      for (std::int32_t c = 0; c < count_; ++c)
-        std::memcpy(row_ + c * kTileRowBytes, tiles_[c] - s_stride * j, kTileRowBytes);
-      rows_(dst_.pixel_at(dx_, dy_ + j), 0, row_, 0, count_ * kTileSize, 1, kFullOpacity);
-    }
+    pieces_(dst_.pixel_at(dx_, dy_ + kTileSize - 1), dst_.row_stride(), tiles_,
+            sheet_.row_stride(), count_, kTileSize, kTileSize, kFullOpacity);
     count_ = 0;
   }
 
@@ -65,10 +52,10 @@ class BandRun {
   static constexpr std::int32_t kRunTiles = 64;
   const BitmapView& dst_;
   const BitmapView& sheet_;
-  CopyRow rows_;
+  PieceRows pieces_;
   std::int32_t count_ = 0, dx_ = 0, dy_ = 0, next_dx_ = 0;
+  // Each tile's lowest row in memory.
   const std::uint8_t* tiles_[kRunTiles] = {};
-  alignas(32) std::uint8_t row_[kRunTiles * kTileSize * 4] = {};
 };
 
 }  // namespace
@@ -134,12 +121,14 @@ bool tilemap_fast(const BitmapView& dst, const TilemapCall& call) noexcept {
 
   const auto n_layers = static_cast<std::uint32_t>(layers);
   const Isa isa = simd_isa();
-  const CopyRow rows_of =
-      isa == Isa::kAvx2 ? blt_alpha_rows_avx2 : isa == Isa::kSse2 ? blt_alpha_rows_sse2 : nullptr;
-  BandRun run{dst, *sheet, rows_of};
+  const PieceRows pieces = isa == Isa::kAvx2   ? blt_alpha_pieces_avx2
+                           : isa == Isa::kSse2 ? blt_alpha_pieces_sse2
+                                               : nullptr;
+  BandRun run{dst, *sheet, pieces};
   // Cell rows outer: one band of 32 destination rows is drawn at a time,
   // layer by layer, so each cell still gets its layers in order.
-  for (std::int32_t y = 0; y < rows; ++y) {
+  // Bands from the lowest in memory (the bottom one) up.
+  for (std::int32_t y = rows - 1; y >= 0; --y) {
     for (std::uint32_t l = 0; l < n_layers; ++l) {
       for (std::int32_t x = 0; x < columns; ++x) {
         // The ordered walk's running index at this cell layer.
@@ -158,7 +147,7 @@ bool tilemap_fast(const BitmapView& dst, const TilemapCall& call) noexcept {
                                        {s.x, s.y, x * kTileSize, y * kTileSize, kTileSize, kTileSize});
         if (!r) {
           run.flush();
-        } else if (rows_of != nullptr && r->w == kTileSize && r->h == kTileSize) {
+        } else if (pieces != nullptr && r->w == kTileSize && r->h == kTileSize) {
           run.add(*r);
         } else {
           run.flush();

@@ -57,7 +57,13 @@ bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int3
     return false;
   if (!records_outside(destination, written, {}) || !records_outside(source, written, {}))
     return false;
-  for (std::int32_t i = 0; i < h; ++i) {
+  const Isa isa = simd_isa();
+  void (*const row)(std::uint8_t*, const std::uint8_t*, std::int32_t, std::int32_t,
+                    std::int32_t) noexcept =
+      isa == Isa::kAvx2 ? wave_row_avx2 : isa == Isa::kSse2 ? wave_row_sse2 : nullptr;
+  // Rows from the bottom one (the lowest in memory) up: memory is written
+  // in ascending order; each row is written once, so the order cannot show.
+  for (std::int32_t i = h - 1; i >= 0; --i) {
     const std::int64_t offset = wave_offset(i, period, amplitude);
     std::optional<CopyRect> r;
     if (offset < w)  // clipped as the block transfer clips
@@ -67,6 +73,10 @@ bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int3
     // clipped rectangle stays on row i.
     if (!r || r->w <= 0 || r->h <= 0) {
       clear_rect(dst, {0, i, w, 1});
+      continue;
+    }
+    if (row != nullptr) {
+      row(dst.pixel_at(0, i), src->pixel_at(r->sx, r->sy), r->dx, r->w, w - (r->dx + r->w));
       continue;
     }
     clear_rect(dst, {0, i, r->dx, 1});
