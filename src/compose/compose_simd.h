@@ -282,8 +282,8 @@ inline void walk_pieces(std::uint8_t* d, std::ptrdiff_t d_step, const std::uint8
         const std::uint8_t* sp = s[c] + at;
         prefetch_ahead(dp);
         prefetch_ahead(dp + 64);
-        __builtin_prefetch(sp + s_step);
-        __builtin_prefetch(sp + s_step + 64);
+        prefetch_at(sp, s_step);
+        prefetch_at(sp, s_step + 64);
         for (std::ptrdiff_t b = 0; b < 128; b += kBytes, dp += kBytes, sp += kBytes)
           put(dp, sp, compute(dp, sp));
       }
@@ -292,7 +292,7 @@ inline void walk_pieces(std::uint8_t* d, std::ptrdiff_t d_step, const std::uint8
         const std::uint8_t* sp = s[c] + at;
         for (std::ptrdiff_t b = 0; b < piece_bytes; b += 64) {
           prefetch_ahead(dp + b);
-          __builtin_prefetch(sp + s_step + b);
+          prefetch_at(sp, s_step + b);
         }
         for (std::ptrdiff_t b = 0; b < piece_bytes; b += kBytes, dp += kBytes, sp += kBytes)
           put(dp, sp, compute(dp, sp));
