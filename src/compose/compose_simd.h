@@ -16,6 +16,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "frame/simd.h"
+
 namespace zelt::simd {
 
 // Coverage of the pixels of one widened half, every lane of a pixel alike:
@@ -27,22 +29,13 @@ struct Cover {
   typename O::V u, full, none, empty;
 };
 
-// Asks for the cache line kPrefetchAhead bytes beyond p, a hint that never
-// faults (the address is formed as an integer and may lie past the row or
-// the bitmap). On long rows the walks below keep this far ahead of the
-// loads: a rule of a few dozen operations per vector otherwise keeps too
-// few misses in flight to run at the speed of memory.
-inline constexpr std::uintptr_t kPrefetchAhead = 4096;
-inline void prefetch_ahead(const void* p) noexcept {
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + kPrefetchAhead));
-}
-
-// The same hint `offset` bytes from p (either way), for walks that know
-// where their next lines lie.
-inline void prefetch_at(const void* p, std::ptrdiff_t offset) noexcept {
-  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) +
-                                                   static_cast<std::uintptr_t>(offset)));
-}
+// Asks for the cache line kPrefetchAhead bytes beyond p (prefetch_at). On
+// long rows the walks below keep this far ahead of the loads: a rule of a
+// few dozen operations per vector otherwise keeps too few misses in flight
+// to run at the speed of memory. Walks that know where their next lines lie
+// call prefetch_at themselves.
+inline constexpr std::ptrdiff_t kPrefetchAhead = 4096;
+inline void prefetch_ahead(const void* p) noexcept { prefetch_at(p, kPrefetchAhead); }
 
 // How far ahead of the destination and the source a row walk asks for
 // memory.

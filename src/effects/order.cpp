@@ -45,20 +45,11 @@ bool spans_meet(const AddressSpan& a, const AddressSpan& b) noexcept {
 }
 
 bool records_outside(std::int32_t id, const AddressSpan& first, const AddressSpan& second) noexcept {
-  const auto outside = [&](std::uint32_t address) {
-    AddressSpan word;
-    return word_span(address, 1, word) && !spans_meet(word, first) && !spans_meet(word, second);
-  };
-  // The words resolve_bitmap reads, in its order.
-  const std::uint32_t object = static_cast<std::uint32_t>(id) * 2u + 16u;
-  if (!outside(object)) return false;
-  const std::uint32_t host_bitmap = read_host_word(object) + 8u;
-  if (!outside(host_bitmap)) return false;
-  const std::uint32_t store = read_host_word(host_bitmap);
-  if (store == 0) return false;  // no pixels: never asked for a resolved bitmap
-  if (!outside(store + 8u) || !outside(store + 12u) || !outside(store + 16u)) return false;
-  const std::uint32_t header = read_host_word(store + 8u);
-  return outside(header + 4u) && outside(header + 8u);
+  return resolve_bitmap_visiting(id, [&](std::uint32_t address) {
+           AddressSpan word;
+           return word_span(address, 1, word) && !spans_meet(word, first) &&
+                  !spans_meet(word, second);
+         }).has_value();
 }
 
 }  // namespace zelt

@@ -9,20 +9,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "frame/simd.h"
+
 namespace zelt::effects_simd {
 
-// How far ahead of the row the copy asks for memory (as an integer
-// address: a hint that never faults, wherever it points).
+// How far ahead of the row the copy asks for memory.
 inline constexpr std::ptrdiff_t kAhead = 4096;
-inline void prefetch_line(const std::uint8_t* p, std::ptrdiff_t ahead, bool write) noexcept {
-  const auto* q = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) +
-                                                static_cast<std::uintptr_t>(ahead));
-  if (write) {
-    __builtin_prefetch(q, 1);
-  } else {
-    __builtin_prefetch(q, 0);
-  }
-}
 
 template <class O>
 inline void fill_zero(std::uint8_t* d, std::ptrdiff_t bytes) noexcept {
@@ -52,8 +44,8 @@ inline void copy_pixels(std::uint8_t* d, const std::uint8_t* s, std::ptrdiff_t b
       (kBytes - 1));
   std::ptrdiff_t i = skip == 0 ? kBytes : skip;
   for (; i + 2 * kBytes <= bytes; i += 2 * kBytes) {
-    prefetch_line(d + i, kAhead, true);
-    prefetch_line(s + i, kAhead, false);
+    prefetch_at<true>(d + i, kAhead);
+    prefetch_at(s + i, kAhead);
     const auto a = O::load(s + i), b = O::load(s + i + kBytes);
     O::store(d + i, a);
     O::store(d + i + kBytes, b);

@@ -63,6 +63,34 @@ struct BitmapView {
 // Returns no view for a bitmap without pixels.
 std::optional<BitmapView> resolve_bitmap(std::int32_t id) noexcept;
 
+// resolve_bitmap with every record word's address shown to visit(address)
+// before the word is read, in the order above; a visit that returns false
+// stops the walk, and there is then no view either. Lets a caller learn
+// which host words resolving a bitmap depends on.
+template <class Visit>
+std::optional<BitmapView> resolve_bitmap_visiting(std::int32_t id, Visit&& visit) noexcept {
+  std::uint32_t word = 0;
+  const auto read = [&](std::uint32_t address) {
+    if (!visit(address)) return false;
+    word = read_host_word(address);
+    return true;
+  };
+  if (!read(static_cast<std::uint32_t>(id) * 2u + 16u) || !read(word + 8u)) return std::nullopt;
+  const std::uint32_t store = word;
+  if (store == 0 || !read(store + 8u)) return std::nullopt;
+  const std::uint32_t header = word;
+  BitmapView view;
+  if (!read(header + 4u)) return std::nullopt;
+  view.width = static_cast<std::int32_t>(word);
+  if (!read(header + 8u)) return std::nullopt;
+  view.height = static_cast<std::int32_t>(word);
+  if (!read(store + 12u)) return std::nullopt;
+  view.top = host_address(word);
+  if (!read(store + 16u)) return std::nullopt;
+  view.base = host_address(word);
+  return view;
+}
+
 // Truth results: 1 carried out, 0 refused.
 inline constexpr std::uint8_t kDone = 1;
 inline constexpr std::uint8_t kRefused = 0;

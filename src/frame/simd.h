@@ -30,4 +30,14 @@ inline bool spans_overlap(const void* a, std::size_t a_bytes, const void* b,
   return x < y + b_bytes && y < x + a_bytes;
 }
 
+// Asks for the cache line `offset` bytes from p (either way) ahead of a
+// read, or with kForWrite ahead of a write. A hint that never faults: the
+// address is formed as an integer and may lie past the row or the bitmap.
+template <bool kForWrite = false>
+inline void prefetch_at(const void* p, std::ptrdiff_t offset) noexcept {
+  const auto* q = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) +
+                                                static_cast<std::uintptr_t>(offset));
+  __builtin_prefetch(q, kForWrite ? 1 : 0);
+}
+
 }  // namespace zelt
