@@ -13,10 +13,20 @@ const void* Api::find(const std::string& name) const {
   return nullptr;
 }
 
-void Fixture::restore(unsigned writes) const {
-  if (writes & kDst) std::memcpy(host->base(dst), dst0.data(), dst0.size());
-  if (writes & kSrc) std::memcpy(host->base(src), src0.data(), src0.size());
-  if (writes & kSecond) std::memcpy(host->base(second), second0.data(), second0.size());
+void Fixture::restore(unsigned writes, bool right_half) const {
+  const auto set_back = [&](std::int32_t id, const std::vector<std::uint8_t>& first) {
+    std::uint8_t* p = host->base(id);
+    if (!right_half) {
+      std::memcpy(p, first.data(), first.size());
+      return;
+    }
+    const std::size_t row = std::size_t(w) * 4, from = std::size_t(w / 2) * 4;
+    for (std::size_t at = 0; at < first.size(); at += row)
+      std::memcpy(p + at + from, first.data() + at + from, row - from);
+  };
+  if (writes & kDst) set_back(dst, dst0);
+  if (writes & kSrc) set_back(src, src0);
+  if (writes & kSecond) set_back(second, second0);
 }
 
 std::string size_name(Size s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
@@ -95,7 +105,8 @@ std::vector<Case> export_cases() {
                    [](const Fixture& f) { return double(f.w - f.w / 2) * double(f.h); },
                    [](const Api& a, const Fixture& f) {
                      a.BitmapBLT(f.dst, f.src, f.w / 2, 0, f.w / 2, 0, f.w - f.w / 2, f.h, 255);
-                   }});
+                   },
+                   true});
   c.push_back(frame_case("BitmapSimpleBLT", "BitmapSimpleBLT", kDst, [](const Api& a, const Fixture& f) {
     a.BitmapSimpleBLT(f.dst, f.src, 0, 0, 0, 0, f.w, f.h);
   }));
@@ -204,7 +215,8 @@ std::vector<Case> export_cases() {
   // Row step 1, column step 0: the right half moves, one row per strip.
   c.push_back(Case{"BitmapSplit/step:1", "BitmapSplit", kDst | kSecond, false,
                    [](const Fixture& f) { return double(f.w - f.w / 2) * double(f.h); },
-                   [](const Api& a, const Fixture& f) { a.BitmapSplit(f.dst, f.second, 1, 0); }});
+                   [](const Api& a, const Fixture& f) { a.BitmapSplit(f.dst, f.second, 1, 0); },
+                   true});
   c.push_back(frame_case("BitmapRipple/rows", "BitmapRipple", kDst, [](const Api& a, const Fixture& f) {
     a.BitmapRipple(f.dst, f.src, 20, 10, 0);
   }));

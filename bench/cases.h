@@ -39,7 +39,9 @@ struct Fixture {
   std::uint8_t* dst_pixels() const { return host->base(dst); }
   std::uint8_t* src_pixels() const { return host->base(src); }
   std::size_t bytes() const { return std::size_t(w) * std::size_t(h) * 4; }
-  void restore(unsigned writes) const;
+  // Sets back the bitmaps in `writes`: whole, or only columns w/2 and on of
+  // each row.
+  void restore(unsigned writes, bool right_half = false) const;
 };
 
 // Makes the bitmaps of a w × h fixture in `host`.
@@ -52,6 +54,9 @@ struct Case {
   bool per_call = false;    // outlines: reported per call, not per pixel
   std::function<double(const Fixture&)> pixels;  // pixels the call works on
   std::function<void(const Api&, const Fixture&)> run;
+  // The case writes only columns w/2 and on of each row: only they are set
+  // back, so that setting back moves no more memory than the call does.
+  bool right_half = false;
 };
 
 // Every export case, and the memcpy anchor.

@@ -48,7 +48,7 @@ double one_repetition(const Case& c, const Api& api, const Fixture& f, double mi
   double total = 0;
   int calls = 0;
   while (calls < 3 || total < min_time) {
-    f.restore(c.writes);
+    f.restore(c.writes, c.right_half);
     const double t0 = now_seconds();
     c.run(api, f);
     total += now_seconds() - t0;

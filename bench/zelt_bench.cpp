@@ -192,7 +192,7 @@ void register_case(const Case& c, const Api& api, const Fixture& f, const std::s
   auto* b = benchmark::RegisterBenchmark(
       (c.name + "/" + size).c_str(), [c, &api, &f](benchmark::State& state) {
         for (auto _ : state) {
-          f.restore(c.writes);
+          f.restore(c.writes, c.right_half);
           const auto t0 = std::chrono::steady_clock::now();
           c.run(api, f);
           benchmark::ClobberMemory();
