@@ -93,27 +93,41 @@ int main(int argc, char** argv) {
   for (const auto s : zelt_bench::kSizes) fixtures.push_back(zelt_bench::make_fixture(host, s.w, s.h));
   const std::vector<Case> cases = zelt_bench::export_cases();
 
-  std::printf("{\n  \"context\": {\"library\": \"zeltcore.dll\", \"build\": \"i686 under wine\"},\n");
-  std::printf("  \"benchmarks\": [");
-  bool first = true;
+  // The chosen cases of both sizes; repetitions go round them in turn, so
+  // that each case's repetitions spread over the whole run, as its
+  // references' do.
+  struct Item {
+    const Fixture* f;
+    const Case* c;
+    std::string name;
+    std::vector<double> reps;
+  };
+  std::vector<Item> items;
   for (const auto& f : fixtures) {
     const std::string size = zelt_bench::size_name({f.w, f.h});
     for (const auto& c : cases) {
       if (!c.export_name.empty() && api.find(c.export_name) == nullptr) continue;
       const std::string name = c.name + "/" + size;
       if (!filter.empty() && !std::regex_search(name, std::regex(filter))) continue;
-      std::vector<double> reps;
-      for (int r = 0; r < repetitions; ++r) reps.push_back(one_repetition(c, api, f, min_time));
-      std::sort(reps.begin(), reps.end());
-      const std::size_t n = reps.size();
-      const double median = n % 2 ? reps[n / 2] : (reps[n / 2 - 1] + reps[n / 2]) / 2;
-      std::printf("%s\n    {\"name\": \"%s_median\", \"run_name\": \"%s\", \"aggregate_name\": \"median\", "
-                  "\"real_time\": %.6f, \"time_unit\": \"us\", \"pixels\": %.0f, \"per_call\": %d}",
-                  first ? "" : ",", json_escape(name).c_str(), json_escape(name).c_str(),
-                  median * 1e6, c.pixels(f), c.per_call ? 1 : 0);
-      std::fflush(stdout);
-      first = false;
+      items.push_back({&f, &c, name, {}});
     }
+  }
+  for (int r = 0; r < repetitions; ++r)
+    for (auto& item : items) item.reps.push_back(one_repetition(*item.c, api, *item.f, min_time));
+
+  std::printf("{\n  \"context\": {\"library\": \"zeltcore.dll\", \"build\": \"i686 under wine\"},\n");
+  std::printf("  \"benchmarks\": [");
+  bool first = true;
+  for (auto& item : items) {
+    std::vector<double>& reps = item.reps;
+    std::sort(reps.begin(), reps.end());
+    const std::size_t n = reps.size();
+    const double median = n % 2 ? reps[n / 2] : (reps[n / 2 - 1] + reps[n / 2]) / 2;
+    std::printf("%s\n    {\"name\": \"%s_median\", \"run_name\": \"%s\", \"aggregate_name\": \"median\", "
+                "\"real_time\": %.6f, \"time_unit\": \"us\", \"pixels\": %.0f, \"per_call\": %d}",
+                first ? "" : ",", json_escape(item.name).c_str(), json_escape(item.name).c_str(),
+                median * 1e6, item.c->pixels(*item.f), item.c->per_call ? 1 : 0);
+    first = false;
   }
   std::printf("\n  ]\n}\n");
   FreeLibrary(dll);

@@ -10,9 +10,11 @@ native ones.
   bench/summary.py --scalar               # also the scalar build's exports
 
 The machine is shared and noisy: every figure is the median of the
-repetitions, and ratios are taken within one run (the DLL's memcpy ratio
-against the DLL program's own memcpy; its peer ratios against the native
-run's peers, since the peer libraries are native only).
+repetitions, the repetitions of all cases are interleaved over the run, and
+ratios are taken within one run (the DLL's memcpy ratio against the DLL
+program's own memcpy; its peer ratios against the native run's peers, since
+the peer libraries are native only). The two programs take turns over a few
+rounds, so that the DLL's figures and those peers share a span of time.
 """
 import argparse
 import json
@@ -93,7 +95,9 @@ def label(case):
 
 
 def load(data):
-    """{size: {case: (time_us, pixels, per_call)}} from benchmark JSON."""
+    """{size: {case: (time_us, pixels, per_call)}} from benchmark JSON; a case
+    met in several rounds takes the median of its rounds' medians."""
+    times = {}
     out = {}
     for b in data["benchmarks"]:
         if b.get("aggregate_name", "median") != "median":
@@ -104,15 +108,36 @@ def load(data):
         name = re.sub(r"/manual_time$", "", name)
         case, size = name.rsplit("/", 1)
         scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b.get("time_unit", "us")]
-        out.setdefault(size, {})[case] = (b["real_time"] * scale, float(b.get("pixels", 0)),
-                                          bool(b.get("per_call", 0)))
+        times.setdefault((size, case), []).append(b["real_time"] * scale)
+        t = sorted(times[(size, case)])
+        mid = len(t) // 2
+        median = t[mid] if len(t) % 2 else (t[mid - 1] + t[mid]) / 2
+        out.setdefault(size, {})[case] = (median, float(b.get("pixels", 0)), bool(b.get("per_call", 0)))
     return out
+
+
+def run_share(run, args, rounds):
+    """One round of `run`: its share of the repetitions."""
+    share = argparse.Namespace(**vars(args))
+    share.repetitions = max(1, -(-args.repetitions // rounds))
+    return run(share)
+
+
+def merge(data, more):
+    """The benchmarks of two runs in one JSON (None where a run is missing)."""
+    if data is None or more is None:
+        return more if data is None else data
+    data["benchmarks"] += more["benchmarks"]
+    return data
 
 
 def run_native(args):
     exe = args.bench or os.path.join(ROOT, "build/native/bin/zelt_bench")
+    # Repetitions in random order over all cases: a case and its reference
+    # are sampled over the same span of the run, not minutes apart.
     cmd = [exe, "--benchmark_format=json", "--benchmark_repetitions=%d" % args.repetitions,
            "--benchmark_report_aggregates_only=true",
+           "--benchmark_enable_random_interleaving=true",
            "--benchmark_min_time=%g" % args.min_time]
     if args.filter:
         cmd.append("--benchmark_filter=" + args.filter)
@@ -182,18 +207,29 @@ def main():
                    help="also time the scalar build (build/scalar) and show its figures")
     p.add_argument("--scalar-json")
     p.add_argument("--repetitions", type=int, default=5)
+    p.add_argument("--rounds", type=int, default=3,
+                   help="turns the native and the DLL programs take, sharing the repetitions")
     p.add_argument("--min-time", type=float, default=0.1)
     p.add_argument("--filter", default="")
     p.add_argument("--save", help="directory to keep the JSON of the runs in")
     p.add_argument("--size", default="1920x1080", help="size the targets are judged at")
     args = p.parse_args()
 
-    native_raw = json.load(open(args.native_json)) if args.native_json else run_native(args)
-    dll_raw = None
+    # The native and the DLL programs take turns, a share of the repetitions
+    # each round, so that the DLL's figures and the native peers they are
+    # compared with come from the same span of time.
+    native_raw, dll_raw = None, None
+    if args.native_json:
+        native_raw = json.load(open(args.native_json))
     if args.dll_json:
         dll_raw = json.load(open(args.dll_json))
-    elif not args.no_dll:
-        dll_raw = run_dll(args)
+    want_dll = not args.no_dll and not args.dll_json
+    rounds = args.rounds if want_dll and not args.native_json else 1
+    for _ in range(rounds):
+        if not args.native_json:
+            native_raw = merge(native_raw, run_share(run_native, args, rounds))
+        if want_dll:
+            dll_raw = merge(dll_raw, run_share(run_dll, args, rounds))
     scalar_raw = None
     if args.scalar_json:
         scalar_raw = json.load(open(args.scalar_json))
