@@ -99,7 +99,10 @@ def load(data):
     met in several rounds takes the median of its rounds' medians."""
     times = {}
     out = {}
-    for b in data["benchmarks"]:
+    # Cases in the order the benchmark registers them (its repetitions come
+    # in random order); the DLL program's are in that order already.
+    order = lambda b: (b.get("family_index", 0), b.get("per_family_instance_index", 0))
+    for b in sorted(data["benchmarks"], key=order):
         if b.get("aggregate_name", "median") != "median":
             continue
         if b.get("run_type") == "iteration" and "aggregate_name" not in b:
