@@ -6,6 +6,8 @@
 // to the same format (no fused multiply-add).
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "color/color.h"
 #include "color/color_avx2.h"
 
@@ -153,10 +155,14 @@ namespace {
 // Row r takes the limit where kLimit[r] (where N can exceed 255999).
 // Pixels are mapped kRuns runs of eight at a time, side by side, so that
 // the long chain of one run (three rows, each waiting on the last) overlaps
-// the others'. A run of eight with a row at a multiple keeps its input in a
-// small list and is redone by `exact` after the block, so that the rare
-// path stays out of the loop.
-template <int kRuns, bool kLimit0, bool kLimit1, bool kLimit2, class Exact>
+// the others'. A run of eight with a row at a multiple keeps its input, and
+// which of its pixels are unsure, in a small list, and is redone after the
+// block by `exact`, which maps eight pixels by the rule's own arithmetic:
+// the rare path stays out of the loop. Where that mapping is costly (kQueue:
+// double precision), only the unsure pixels are redone, gathered eight to a
+// mapping; a cheap one maps each held run whole, which costs less than the
+// gathering.
+template <int kRuns, bool kLimit0, bool kLimit1, bool kLimit2, bool kQueue, class Exact>
 void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix& t,
                         const Exact& exact) noexcept {
   // Word pairs of each weight vector, as (low word, high word) of a lane.
@@ -206,10 +212,26 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
   const auto any_zero = [](V v) {
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, _mm256_setzero_si256())) != 0;
   };
+  // Bit 4i is set where a row of pixel i is at a multiple.
+  const auto zero_lanes = [](V v) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, _mm256_setzero_si256()))) &
+           0x11111111u;
+  };
   const V colour_bytes = _mm256_set1_epi32(0x00FFFFFF);
+  // Unsure pixels waiting to be redone, and where each goes.
+  alignas(32) std::uint32_t queued[8] = {};
+  std::uint8_t* queued_at[8] = {};
+  int queue_length = 0;
+  const auto redo_queue = [&] {
+    alignas(32) std::uint32_t out[8];
+    store(reinterpret_cast<std::uint8_t*>(out), exact(load(reinterpret_cast<const std::uint8_t*>(queued))));
+    for (int i = 0; i < queue_length; ++i) std::memcpy(queued_at[i], &out[i], 4);
+    queue_length = 0;
+  };
   constexpr std::size_t kBlock = 32;  // steps of kRuns × 8 pixels
   V held[kRuns * kBlock];
   std::uint8_t* at[kRuns * kBlock];
+  std::uint32_t unsure_lanes[kRuns * kBlock];
   constexpr std::size_t kStep = 8 * kRuns;
   while (n >= kStep) {
     const std::size_t steps = n / kStep < kBlock ? n / kStep : kBlock;
@@ -229,15 +251,30 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
         for (int k = 0; k < kRuns; ++k)
           if (unsure[k]) {
             held[count] = input[k];
+            unsure_lanes[count] = zero_lanes(rest[k]);
             at[count++] = p + 32 * k;
           }
       }
     }
-    // A run of black pixels (every row N = 0, exact) keeps its integer bytes.
-    for (std::size_t k = 0; k < count; ++k)
-      if (!_mm256_testz_si256(held[k], colour_bytes)) store(at[k], exact(held[k]));
+    // A black pixel (every row N = 0, exact) keeps its integer bytes.
+    for (std::size_t k = 0; k < count; ++k) {
+      if constexpr (!kQueue) {
+        if (!_mm256_testz_si256(held[k], colour_bytes)) store(at[k], exact(held[k]));
+        continue;
+      }
+      alignas(32) std::uint32_t in[8];
+      store(reinterpret_cast<std::uint8_t*>(in), held[k]);
+      for (std::uint32_t left = unsure_lanes[k]; left != 0; left &= left - 1) {
+        const int i = __builtin_ctz(left) / 4;
+        if ((in[i] & 0x00FFFFFFu) == 0) continue;
+        queued[queue_length] = in[i];
+        queued_at[queue_length++] = at[k] + 4 * i;
+        if (queue_length == 8) redo_queue();
+      }
+    }
     n -= steps * kStep;
   }
+  if (queue_length > 0) redo_queue();
   each_eight(p, n, [&](V v) {
     V x[kRuns];
     for (int k = 0; k < kRuns; ++k) x[k] = v;
@@ -265,8 +302,8 @@ void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept {
     return _mm256_cvttps_epi32(_mm256_min_ps(s, limit));
   };
   // Row sums reach 1921·255, 1776·255 and 1207·255.
-  thousandths_matrix<kMatrixRuns, true, true, true>(p, n, kSepiaThousandths,
-                                       [&](V x) { return chained_rows(x, row); });
+  thousandths_matrix<kMatrixRuns, true, true, true, false>(
+      p, n, kSepiaThousandths, [&](V x) { return chained_rows(x, row); });
 }
 
 // The second matrix's own arithmetic, double, four pixels per half.
@@ -290,8 +327,8 @@ void color_carmim_avx2(std::uint8_t* p, std::size_t n) noexcept {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
   };
   // Row sums reach 1121·255 (limited), 876·255 and 807·255.
-  thousandths_matrix<kMatrixRuns, true, false, false>(p, n, kCarmimThousandths,
-                                         [&](V x) { return chained_rows(x, row); });
+  thousandths_matrix<kMatrixRuns, true, false, false, true>(
+      p, n, kCarmimThousandths, [&](V x) { return chained_rows(x, row); });
 }
 
 }  // namespace zelt
