@@ -113,11 +113,11 @@ void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noex
 // then fall just below N / 1000, and the truncation one lower. Elsewhere the
 // fraction of N / 1000 is at least 0.001 away from a whole number, far
 // beyond the rounding (below 1e-4 in single, 1e-12 in double); the sweep of
-// every colour in the tests checks this. Eight pixels with any row at a
-// multiple are redone by the rule's own arithmetic.
+// every colour in the tests checks this. Pixels with any row at a multiple
+// are redone by the rule's own arithmetic.
 //
 // Lanes: each pixel's 32-bit lane read as two 16-bit words, (b0, b2),
-// (b1, alpha) or (b1, b2), or a new byte alone in the low word, so that
+// (b1, alpha) or (b1, b2), or new bytes (q0 alone, or q0 and q1), so that
 // vpmaddwd forms the products of a row in pairs (alpha weighs 0). N is limited
 // to 255999 first (floor 255), then floor(N / 1000) is
 // floor((N >> 3) / 125), and for N >> 3 < 32000 that is (x · 33555) >> 22:
@@ -173,41 +173,55 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
   const std::int16_t* w = t.w;
   const V w0_02 = pair(w[0], w[2]), w0_1 = pair(w[1], 0);  // row 0 on (b0, b2), (b1, a)
   const V w1_12 = pair(w[4], w[5]), w1_0 = pair(w[3], 0);  // row 1 on (b1, b2), (q0, 0)
-  const V w2_12 = pair(0, w[8]), w2_0 = pair(w[6], 0), w2_1 = pair(w[7], 0);
+  const V w2_2 = pair(0, w[8]), w2_01 = pair(w[6], w[7]);  // row 2 on (b1, b2), (q0, q1)
   const V low_bytes = _mm256_set1_epi16(0xFF);
   const V lanes12 = _mm256_setr_epi8(1, -1, 2, -1, 5, -1, 6, -1, 9, -1, 10, -1, 13, -1, 14, -1,
                                      1, -1, 2, -1, 5, -1, 6, -1, 9, -1, 10, -1, 13, -1, 14, -1);
-  const V top = _mm256_set1_epi32(255999), reciprocal = _mm256_set1_epi32(33555);
-  const V thousand = _mm256_set1_epi32(1000);
+  const V top = _mm256_set1_epi32(255999);
+  const V reciprocal = pair(33555, 0), reciprocal_high = pair(0, 33555);
+  const V thousand = pair(1000, 0), thousand_high = pair(0, 1000);
   // Maps the runs x[k]; rest[k] is 0 in a lane where a row of run k is at a
   // multiple. The parts of rows 1 and 2 that do not wait on a new byte are
-  // formed first, so that each row adds one product (row 2: two) to them.
+  // formed first, so that each row adds one product to them.
   const auto map_runs = [&](V (&x)[kRuns], V (&rest)[kRuns]) {
-    V q0[kRuns], q1[kRuns], q2[kRuns], part1[kRuns], part2[kRuns];
-    const auto divide = [&](V s, bool limit, V& q, V& r, bool first) {
-      if (limit) s = _mm256_min_epi32(s, top);
+    V q0[kRuns], q01[kRuns], q2[kRuns], part1[kRuns], part2[kRuns];
+    const auto limited = [&](V s, bool limit) { return limit ? _mm256_min_epi32(s, top) : s; };
+    // The quotient in the low word, the high word 0.
+    const auto divide = [&](V s, V& q, V& r) {
       q = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_srli_epi32(s, 3), reciprocal), 6);
-      const V remainder = _mm256_sub_epi32(s, _mm256_madd_epi16(q, thousand));
-      r = first ? remainder : _mm256_min_epu32(r, remainder);
+      r = _mm256_sub_epi32(s, _mm256_madd_epi16(q, thousand));
+    };
+    // The quotient in the high word, the low word 0: s is below 2^19, so
+    // s << 13 has s >> 3 in its high word, and the low word is multiplied
+    // by 0.
+    const auto divide_high = [&](V s, V& q, V& r) {
+      q = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_slli_epi32(s, 13), reciprocal_high), 6);
+      r = _mm256_min_epu32(r, _mm256_sub_epi32(s, _mm256_madd_epi16(q, thousand_high)));
     };
     for (int k = 0; k < kRuns; ++k) {
       const V b02 = _mm256_and_si256(x[k], low_bytes);
       const V b1a = _mm256_srli_epi16(x[k], 8);
       const V b12 = _mm256_shuffle_epi8(x[k], lanes12);
-      divide(_mm256_add_epi32(_mm256_madd_epi16(b02, w0_02), _mm256_madd_epi16(b1a, w0_1)), kLimit0,
-             q0[k], rest[k], true);
+      divide(limited(_mm256_add_epi32(_mm256_madd_epi16(b02, w0_02), _mm256_madd_epi16(b1a, w0_1)),
+                     kLimit0),
+             q0[k], rest[k]);
       part1[k] = _mm256_madd_epi16(b12, w1_12);
-      part2[k] = _mm256_madd_epi16(b12, w2_12);
+      part2[k] = _mm256_madd_epi16(b12, w2_2);
     }
+    // (q0, q1) as the two words of each lane: row 2 takes both products in
+    // one step, and q1 << 8 is that lane shifted down by 8.
     for (int k = 0; k < kRuns; ++k) {
-      divide(_mm256_add_epi32(part1[k], _mm256_madd_epi16(q0[k], w1_0)), kLimit1, q1[k], rest[k], false);
-      part2[k] = _mm256_add_epi32(part2[k], _mm256_madd_epi16(q0[k], w2_0));
+      V q1_high;
+      divide_high(limited(_mm256_add_epi32(part1[k], _mm256_madd_epi16(q0[k], w1_0)), kLimit1), q1_high,
+                  rest[k]);
+      q01[k] = _mm256_or_si256(q0[k], q1_high);
     }
     for (int k = 0; k < kRuns; ++k)
-      divide(_mm256_add_epi32(part2[k], _mm256_madd_epi16(q1[k], w2_1)), kLimit2, q2[k], rest[k], false);
+      divide_high(limited(_mm256_add_epi32(part2[k], _mm256_madd_epi16(q01[k], w2_01)), kLimit2), q2[k],
+                  rest[k]);
     for (int k = 0; k < kRuns; ++k)
-      x[k] = _mm256_or_si256(_mm256_or_si256(alpha_of(x[k]), q0[k]),
-                             _mm256_or_si256(_mm256_slli_epi32(q1[k], 8), _mm256_slli_epi32(q2[k], 16)));
+      x[k] = _mm256_or_si256(_mm256_or_si256(alpha_of(x[k]), _mm256_srli_epi32(q01[k], 8)),
+                             _mm256_or_si256(q0[k], q2[k]));
   };
   const auto any_zero = [](V v) {
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(v, _mm256_setzero_si256())) != 0;
