@@ -265,7 +265,7 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
         for (int k = 0; k < kRuns; ++k)
           if (unsure[k]) {
             held[count] = input[k];
-            unsure_lanes[count] = zero_lanes(rest[k]);
+            if constexpr (kQueue) unsure_lanes[count] = zero_lanes(rest[k]);
             at[count++] = p + 32 * k;
           }
       }

@@ -9,6 +9,8 @@
 #if defined(__SSE2__) && !defined(ZELT_FORCE_SCALAR)
 #include <cpuid.h>
 #include <emmintrin.h>
+
+#include "frame/simd_sse2.h"
 #define ZELT_CONVOLVE_SSE2 1
 #endif
 
@@ -196,19 +198,14 @@ inline void convolve_strip_sse2(std::uint8_t* dst, std::ptrdiff_t k, const float
       acc[j] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(p + 4 * j), w), acc[j]);
   }
   const __m128 top = _mm_set1_ps(255.0f);
-  const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (int q = 0; q < kStrip / 4; ++q) {
     __m128i n[4];
     for (int j = 0; j < 4; ++j) {
       const __m128 v = _mm_div_ps(acc[4 * q + j], divisor);
       n[j] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), top));
     }
-    const __m128i bytes =
-        _mm_packus_epi16(_mm_packs_epi32(n[0], n[1]), _mm_packs_epi32(n[2], n[3]));
-    __m128i* out = reinterpret_cast<__m128i*>(dst + 16 * q);
-    const __m128i old = _mm_loadu_si128(out);
-    _mm_storeu_si128(
-        out, _mm_or_si128(_mm_andnot_si128(alpha_mask, bytes), _mm_and_si128(alpha_mask, old)));
+    sse2::store_colour(dst + 16 * q, _mm_packus_epi16(_mm_packs_epi32(n[0], n[1]),
+                                                      _mm_packs_epi32(n[2], n[3])));
   }
 }
 
@@ -254,14 +251,8 @@ inline void small_strip_sse2(std::uint8_t* dst, std::ptrdiff_t k, const std::uin
           _mm_add_epi16(acc[2 * g + 1], _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), w));
     }
   }
-  const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  for (int g = 0; g < kSmallGroups; ++g) {
-    const __m128i bytes = _mm_packus_epi16(divide(acc[2 * g]), divide(acc[2 * g + 1]));
-    __m128i* out = reinterpret_cast<__m128i*>(dst + 16 * g);
-    const __m128i old = _mm_loadu_si128(out);
-    _mm_storeu_si128(
-        out, _mm_or_si128(_mm_andnot_si128(alpha_mask, bytes), _mm_and_si128(alpha_mask, old)));
-  }
+  for (int g = 0; g < kSmallGroups; ++g)
+    sse2::store_colour(dst + 16 * g, _mm_packus_epi16(divide(acc[2 * g]), divide(acc[2 * g + 1])));
 }
 
 // Strips from x to `last` inclusive, the last one moved back to end at

@@ -5,6 +5,8 @@
 #include <immintrin.h>
 
 #include "filter/filter.h"
+#include "frame/simd_avx2.h"
+#include "frame/simd_sse2.h"
 
 namespace zelt {
 
@@ -29,12 +31,7 @@ inline void store_four(std::uint8_t* dst, __m256 a, __m256 b, __m256 divisor) no
       _mm_packs_epi32(_mm256_castsi256_si128(ia), _mm256_extracti128_si256(ia, 1));
   const __m128i words1 =
       _mm_packs_epi32(_mm256_castsi256_si128(ib), _mm256_extracti128_si256(ib, 1));
-  const __m128i bytes = _mm_packus_epi16(words0, words1);
-  const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  __m128i* out = reinterpret_cast<__m128i*>(dst);
-  const __m128i old = _mm_loadu_si128(out);
-  _mm_storeu_si128(
-      out, _mm_or_si128(_mm_andnot_si128(alpha_mask, bytes), _mm_and_si128(alpha_mask, old)));
+  sse2::store_colour(dst, _mm_packus_epi16(words0, words1));
 }
 
 // A small kernel's strip: kSmallGroupsAvx2 × 8 pixels, 16-bit sums (exact,
@@ -79,14 +76,9 @@ inline void small_strip(std::uint8_t* dst, std::ptrdiff_t k, const std::uint8_t*
           _mm256_add_epi16(acc[2 * g + 1], _mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), w));
     }
   }
-  const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  for (int g = 0; g < kSmallGroupsAvx2; ++g) {
-    const __m256i bytes = _mm256_packus_epi16(divide(acc[2 * g]), divide(acc[2 * g + 1]));
-    __m256i* out = reinterpret_cast<__m256i*>(dst + 32 * g);
-    const __m256i old = _mm256_loadu_si256(out);
-    _mm256_storeu_si256(out, _mm256_or_si256(_mm256_andnot_si256(alpha_mask, bytes),
-                                             _mm256_and_si256(alpha_mask, old)));
-  }
+  for (int g = 0; g < kSmallGroupsAvx2; ++g)
+    avx2::store_colour(dst + 32 * g,
+                       _mm256_packus_epi16(divide(acc[2 * g]), divide(acc[2 * g + 1])));
 }
 
 }  // namespace

@@ -25,6 +25,14 @@ inline __m128i select(__m128i mask, __m128i a, __m128i b) noexcept {
   return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
+// The colour bytes of four pixels stored at p, keeping the alpha bytes
+// already there.
+inline void store_colour(std::uint8_t* p, __m128i bytes) noexcept {
+  auto* out = reinterpret_cast<__m128i*>(p);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  _mm_storeu_si128(out, select(alpha, _mm_loadu_si128(out), bytes));
+}
+
 // The operations that the rule templates of the fast paths are written in:
 // pixels widened to unsigned 16-bit lanes, two per 128 bits (b, g, r, a).
 struct Ops {
