@@ -67,6 +67,11 @@ namespace {
 
 double frame_pixels(const Fixture& f) { return double(f.w) * double(f.h); }
 
+// Pixels of the sprite cases: the whole cells of the frame.
+double sprite_pixels(const Fixture& f, std::int32_t side) {
+  return double(f.w / side * side) * double(f.h / side * side);
+}
+
 // Pixels of the ripple's walk box: the disc's bounding box cut to the bitmap.
 constexpr std::int32_t kRippleRadius = 200;
 double ripple_box_pixels(const Fixture& f) {
@@ -107,6 +112,23 @@ std::vector<Case> export_cases() {
                      a.BitmapBLT(f.dst, f.src, f.w / 2, 0, f.w / 2, 0, f.w - f.w / 2, f.h, 255);
                    },
                    true});
+  // Narrow rectangles, W × h in one call, and sprites: every 8 × 8 (32 × 32)
+  // cell of the frame by a call of its own, so the figure per pixel × 64
+  // (× 1024) is the time per call.
+  for (int w : kNarrowWidths)
+    c.push_back(Case{"BitmapBLT/narrow:" + std::to_string(w), "BitmapBLT", kDst, false,
+                     [w](const Fixture& f) { return double(w) * double(f.h); },
+                     [w](const Api& a, const Fixture& f) {
+                       a.BitmapBLT(f.dst, f.src, f.w / 2, 0, f.w / 2, 0, w, f.h, 128);
+                     }});
+  for (int side : kSpriteSides)
+    c.push_back(Case{"BitmapBLT/sprite:" + std::to_string(side), "BitmapBLT", kDst, false,
+                     [side](const Fixture& f) { return sprite_pixels(f, side); },
+                     [side](const Api& a, const Fixture& f) {
+                       for (std::int32_t y = 0; y + side <= f.h; y += side)
+                         for (std::int32_t x = 0; x + side <= f.w; x += side)
+                           a.BitmapBLT(f.dst, f.src, x, y, x, y, side, side, 128);
+                     }});
   c.push_back(frame_case("BitmapSimpleBLT", "BitmapSimpleBLT", kDst, [](const Api& a, const Fixture& f) {
     a.BitmapSimpleBLT(f.dst, f.src, 0, 0, 0, 0, f.w, f.h);
   }));
@@ -199,6 +221,14 @@ std::vector<Case> export_cases() {
   c.push_back(frame_case("BitmapFilter34/tilt", "BitmapFilter34", kDst, [](const Api& a, const Fixture& f) {
     a.BitmapFilter34(f.dst, 1024, 0, 0, 0, 1024, 0, 0, 1, 1024);
   }));
+  // A general homography: the source row changes every ~25 pixels along a
+  // destination row, and the denominator changes along both axes.
+  c.push_back(frame_case("BitmapFilter34/general", "BitmapFilter34", kDst,
+                         [](const Api& a, const Fixture& f) {
+                           const auto k = kGeneralHomography;
+                           a.BitmapFilter34(f.dst, k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7],
+                                            k[8]);
+                         }));
   c.push_back(frame_case("BitmapPixelize/8x8", "BitmapPixelize", kDst,
                          [](const Api& a, const Fixture& f) { a.BitmapPixelize(f.dst, 8, 8); }));
   c.push_back(Case{"BitmapRippleCircle/radius:200", "BitmapRippleCircle", kDst, false,
@@ -220,6 +250,8 @@ std::vector<Case> export_cases() {
   c.push_back(frame_case("BitmapRipple/rows", "BitmapRipple", kDst, [](const Api& a, const Fixture& f) {
     a.BitmapRipple(f.dst, f.src, 20, 10, 0);
   }));
+  c.push_back(frame_case("BitmapRipple/columns", "BitmapRipple", kDst,
+                         [](const Api& a, const Fixture& f) { a.BitmapRipple(f.dst, f.src, 20, 10, 1); }));
   c.push_back(frame_case("BitmapTransitionIN", "BitmapTransitionIN", kDst,
                          [](const Api& a, const Fixture& f) {
                            a.BitmapTransitionIN(f.dst, f.grey, 100, 255, 55);

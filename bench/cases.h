@@ -59,6 +59,18 @@ struct Case {
   bool right_half = false;
 };
 
+// The widths of the narrow BitmapBLT cases (W × h in one call) and the
+// sides of the sprite cases (one call per cell).
+inline constexpr std::int32_t kNarrowWidths[] = {1, 2, 4, 7, 8};
+inline constexpr std::int32_t kSpriteSides[] = {8, 32};
+
+// The general homography of BitmapFilter34/general (a..k): a rotation of
+// about 6 degrees under perspective (the denominator grows along both axes),
+// so the source row changes every ~23 pixels along a destination row; about
+// 3 % of the pixels map outside. The peer maps the same way.
+inline constexpr std::int32_t kGeneralHomography[9] = {8192, -850, 480000, 850,  8192,
+                                                       -850000, 1,  1,      8192};
+
 // Every export case, and the memcpy anchor.
 std::vector<Case> export_cases();
 

@@ -50,6 +50,9 @@ def target(case):
         return "cv:convertTo", 1.0
     if case == "BitmapBLT/split-half":
         return None, None  # the split's reference, not a target of its own
+    m = re.match(r"BitmapBLT/((narrow|sprite):\d+)$", case)
+    if m:
+        return "pixman:OVER_solid_mask/" + m.group(1), 1.0
     if export in ("BitmapBLT", "BitmapTransferBLT"):
         return "pixman:OVER_solid_mask", 1.0
     if export == "BitmapSimpleBLT":
@@ -64,8 +67,12 @@ def target(case):
         return "cv:filter2D_" + k, 1.0
     if export == "BitmapFilter33":
         return "cv:filter2D_3x3", 1.0
+    if case == "BitmapFilter34/general":
+        return "pixman:projective_nearest/general", 1.0
     if export == "BitmapFilter34":
         return "pixman:projective_nearest", 1.0
+    if case == "BitmapRipple/columns":
+        return "BitmapBLT/opacity:255", 2.0
     if export == "BitmapPixelize":
         return "cv:mosaic_8x8", 0.5
     if export == "BitmapRippleCircle":

@@ -65,6 +65,26 @@ void pixman_composite(pixman_op_t op, const Fixture& f, bool solid_mask) {
   }
 }
 
+// OVER with the half solid mask, placed as BitmapBLT's narrow and sprite
+// cases place their calls: one w × h rectangle at (W / 2, 0) when the area
+// is that rectangle, otherwise every w × h cell of the area_w × area_h area
+// from (0, 0), one composite per cell.
+void pixman_rects(const Fixture& f, std::int32_t w, std::int32_t h, std::int32_t area_w,
+                  std::int32_t area_h) {
+  PixmanImage src(bits_image(f.src_pixels(), f));
+  PixmanImage dst(bits_image(f.dst_pixels(), f));
+  const pixman_color_t half = {0, 0, 0, 0x8080};
+  PixmanImage mask(pixman_image_create_solid_fill(&half));
+  if (area_w == w && area_h == h) {
+    pixman_image_composite32(PIXMAN_OP_OVER, src.p, mask.p, dst.p, f.w / 2, 0, 0, 0, f.w / 2, 0, w,
+                             h);
+    return;
+  }
+  for (std::int32_t y = 0; y + h <= area_h; y += h)
+    for (std::int32_t x = 0; x + w <= area_w; x += w)
+      pixman_image_composite32(PIXMAN_OP_OVER, src.p, mask.p, dst.p, x, y, 0, 0, x, y, w, h);
+}
+
 // ---- OpenCV ---------------------------------------------------------------
 
 cv::Mat mat(std::uint8_t* pixels, const Fixture& f) { return cv::Mat(f.h, f.w, CV_8UC4, pixels); }
@@ -116,6 +136,44 @@ std::vector<Case> peer_cases() {
     pixman_image_set_filter(src.p, PIXMAN_FILTER_NEAREST, nullptr, 0);
     pixman_image_composite32(PIXMAN_OP_SRC, src.p, nullptr, dst.p, 0, 0, 0, 0, 0, 0, f.w, f.h);
   }));
+
+  // The general homography of BitmapFilter34/general in pixman's terms: rows
+  // counted from the top (y = H − 1 − m on both sides), the matrix scaled by
+  // 1 / k so that its entries fit 16.16 fixed point.
+  c.push_back(peer("pixman:projective_nearest/general", kDst, [](const Fixture& f) {
+    PixmanImage src(bits_image(f.src_pixels(), f));
+    PixmanImage dst(bits_image(f.dst_pixels(), f));
+    const auto& k = zelt_bench::kGeneralHomography;
+    const double flip[3][3] = {{1, 0, 0}, {0, -1, double(f.h - 1)}, {0, 0, 1}};
+    double m[3][3], fm[3][3], p[3][3];
+    for (int i = 0; i < 9; ++i) m[i / 3][i % 3] = k[i] / double(k[8]);
+    const auto mul = [](const double (&x)[3][3], const double (&y)[3][3], double (&out)[3][3]) {
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out[i][j] = x[i][0] * y[0][j] + x[i][1] * y[1][j] + x[i][2] * y[2][j];
+    };
+    mul(flip, m, fm);
+    mul(fm, flip, p);
+    pixman_transform_t t;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) t.matrix[i][j] = pixman_double_to_fixed(p[i][j]);
+    pixman_image_set_transform(src.p, &t);
+    pixman_image_set_filter(src.p, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_SRC, src.p, nullptr, dst.p, 0, 0, 0, 0, 0, 0, f.w, f.h);
+  }));
+  // OVER with the solid mask on the narrow rectangles and the sprites of
+  // BitmapBLT, one composite per rectangle on images made once per run.
+  for (int w : zelt_bench::kNarrowWidths)
+    c.push_back(peer(
+        "pixman:OVER_solid_mask/narrow:" + std::to_string(w), kDst,
+        [w](const Fixture& f) { pixman_rects(f, w, f.h, w, f.h); }, false,
+        [w](const Fixture& f) { return double(w) * double(f.h); }));
+  for (int side : zelt_bench::kSpriteSides)
+    c.push_back(peer(
+        "pixman:OVER_solid_mask/sprite:" + std::to_string(side), kDst,
+        [side](const Fixture& f) { pixman_rects(f, side, side, f.w, f.h); }, false,
+        [side](const Fixture& f) {
+          return double(f.w / side * side) * double(f.h / side * side);
+        }));
 
   for (int k : {3, 5, 9})
     c.push_back(peer("cv:filter2D_" + std::to_string(k) + "x" + std::to_string(k), kDst,

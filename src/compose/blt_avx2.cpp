@@ -7,9 +7,88 @@
 
 namespace zelt {
 
+namespace {
+
+// How many rows ahead of the one it works on a walk of narrow rows asks for
+// memory (as the 16-byte walk of narrow rows does).
+constexpr std::ptrdiff_t kNarrowRowsAhead = 16;
+
+__m128i load16(const std::uint8_t* p) noexcept {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+void store16(std::uint8_t* p, __m128i v) noexcept {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+// The 4 pairs at lo and the 4 at hi in one vector; the kernel works within
+// each 16-byte half, so the halves may come from anywhere.
+__m256i halves(const std::uint8_t* lo, const std::uint8_t* hi) noexcept {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(load16(lo)), load16(hi), 1);
+}
+
+// Rows of 4 to 7 pairs (w), h rows as in a CopyRow, from the lowest row in
+// memory up, one kernel call per row (two rows at a time where w = 4): a
+// row's first 4 pairs in the low half and its last 4 in the high half,
+// overlapping where w < 8. Both halves are computed from the bytes as they
+// were before either is stored, so a pair met twice gets the same result
+// twice; the same pixels read and written in place give the rule's bytes.
+template <bool kFullOpacity>
+void blt_alpha_narrow_avx2(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
+                           std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
+                           std::int32_t opacity) noexcept {
+  const avx2_bytes::BltKernel<kFullOpacity> kernel(opacity);
+  simd::lowest_row_first(d, d_stride, s, s_stride, h);
+  const std::ptrdiff_t d_ahead = -kNarrowRowsAhead * d_stride;
+  const std::ptrdiff_t s_ahead = -kNarrowRowsAhead * s_stride;
+  const std::ptrdiff_t at = std::ptrdiff_t{w - 4} * 4;
+  std::int32_t j = 0;
+  if (w == 4) {
+    for (; j + 2 <= h; j += 2, d -= 2 * d_stride, s -= 2 * s_stride) {
+      prefetch_at<true>(d, d_ahead);
+      prefetch_at(s, s_ahead);
+      prefetch_at<true>(d - d_stride, d_ahead);
+      prefetch_at(s - s_stride, s_ahead);
+      const __m256i sv = halves(s, s - s_stride);
+      const __m256i v = kernel(halves(d, d - d_stride), sv);
+      store16(d, _mm256_castsi256_si128(v));
+      store16(d - d_stride, _mm256_extracti128_si256(v, 1));
+    }
+    if (j < h) {
+      const __m256i sv = halves(s, s);
+      store16(d, _mm256_castsi256_si128(kernel(halves(d, d), sv)));
+    }
+    return;
+  }
+  for (; j < h; ++j, d -= d_stride, s -= s_stride) {
+    prefetch_at<true>(d, d_ahead);
+    prefetch_at(s, s_ahead);
+    prefetch_at<true>(d + at + 15, d_ahead);
+    prefetch_at(s + at + 15, s_ahead);
+    const __m256i sv = halves(s, s + at);
+    const __m256i v = kernel(halves(d, d + at), sv);
+    store16(d, _mm256_castsi256_si128(v));
+    store16(d + at, _mm256_extracti128_si256(v, 1));
+  }
+}
+
+}  // namespace
+
 void blt_alpha_rows_avx2(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
                          std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
                          std::int32_t opacity) noexcept {
+  // Rows narrower than one vector: 4 to 7 pairs in the two halves of one
+  // vector, fewer through the 16-byte walk of narrow rows.
+  if (w < avx2::Ops::kPixels) {
+    if (w < 4) {
+      blt_alpha_rows_sse2(d, d_stride, s, s_stride, w, h, opacity);
+    } else if (h > 0 && opacity == 255) {
+      blt_alpha_narrow_avx2<true>(d, d_stride, s, s_stride, w, h, opacity);
+    } else if (h > 0) {
+      blt_alpha_narrow_avx2<false>(d, d_stride, s, s_stride, w, h, opacity);
+    }
+    return;
+  }
   simd::kernel_row<avx2::Ops, avx2_bytes::BltKernel>(d, d_stride, s, s_stride, w, h, opacity);
 }
 

@@ -139,15 +139,14 @@ struct StoreDestination {
   }
 };
 
-// The compute of a widened rule (for walk_row_vectors): rule(d, s, cover)
-// on the widened halves of the k pairs at dp, sp. The coverage is formed
-// once per load, in 32-bit lanes (one per pixel), and spread to the halves;
-// at opacity 255, u = S3.
+// A widened rule on loaded vectors: rule(d, s, cover) on the widened
+// halves of the k pairs of dv (destination) and sv (source), giving their
+// new destination vector. The coverage is formed once per load, in 32-bit
+// lanes (one per pixel), and spread to the halves; at opacity 255, u = S3.
 template <class O, bool kFullOpacity, class Rule>
-inline auto pixel_rule(std::int32_t opacity, const Rule& rule) noexcept {
+inline auto pixel_rule_on(std::int32_t opacity, const Rule& rule) noexcept {
   using V = typename O::V;
-  return [op = O::set(opacity), rule](const std::uint8_t* dp, const std::uint8_t* sp) {
-    const V sv = O::load(sp), dv = O::load(dp);
+  return [op = O::set(opacity), rule](V dv, V sv) {
     const V a = O::alpha32(sv);
     V u, full;
     if constexpr (kFullOpacity) {
@@ -167,6 +166,17 @@ inline auto pixel_rule(std::int32_t opacity, const Rule& rule) noexcept {
                       O::spread_hi(empty)};
     return O::narrow(rule(O::widen_lo(dv), O::widen_lo(sv), lo),
                      rule(O::widen_hi(dv), O::widen_hi(sv), hi));
+  };
+}
+
+// The compute of a widened rule (for walk_row_vectors): pixel_rule_on on
+// the k pairs loaded from dp, sp.
+template <class O, bool kFullOpacity, class Rule>
+inline auto pixel_rule(std::int32_t opacity, const Rule& rule) noexcept {
+  return [on = pixel_rule_on<O, kFullOpacity>(opacity, rule)](const std::uint8_t* dp,
+                                                              const std::uint8_t* sp) {
+    const auto sv = O::load(sp);
+    return on(O::load(dp), sv);
   };
 }
 
