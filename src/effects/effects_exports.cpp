@@ -36,10 +36,12 @@ ZELT_API zelt_truth ZELT_CALL BitmapRipple(int32_t destination, int32_t source, 
                                            int32_t amplitude, int32_t direction) {
   const auto dst = resolve_bitmap(destination);
   if (!dst) return kRefused;
-  // The rows' wave needs no ordered walk where its order cannot show; the
-  // scalar build always takes the ordered one.
-  if (direction == 0 && simd_isa() != Isa::kScalar &&
-      ripple_rows_fast(*dst, destination, source, period, amplitude))
+  // The wave needs no ordered walk where its order cannot show; the scalar
+  // build always takes the ordered one.
+  const Isa isa = simd_isa();
+  if (isa != Isa::kScalar &&
+      (direction == 0 ? ripple_rows_fast(*dst, destination, source, period, amplitude)
+                      : ripple_columns_fast(*dst, destination, source, period, amplitude, isa)))
     return kDone;
   ripple_walk(*dst, destination, source, period, amplitude, direction);
   return kDone;

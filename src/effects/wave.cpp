@@ -45,18 +45,25 @@ void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t s
   }
 }
 
+std::optional<BitmapView> wave_source_apart(const BitmapView& dst, std::int32_t destination,
+                                            std::int32_t source) noexcept {
+  if (dst.width <= 0 || dst.height <= 0) return std::nullopt;
+  const auto src = resolve_bitmap(source);
+  if (!src) return std::nullopt;
+  AddressSpan written, read;
+  if (!pixel_span(dst, written) || !pixel_span(*src, read) || spans_meet(read, written))
+    return std::nullopt;
+  if (!records_outside(destination, written, {}) || !records_outside(source, written, {}))
+    return std::nullopt;
+  return src;
+}
+
 bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
                       std::int32_t period, std::int32_t amplitude) noexcept {
   const std::int32_t w = dst.width;
   const std::int32_t h = dst.height;
-  if (w <= 0 || h <= 0) return false;
-  const auto src = resolve_bitmap(source);
+  const auto src = wave_source_apart(dst, destination, source);
   if (!src) return false;
-  AddressSpan written, read;
-  if (!pixel_span(dst, written) || !pixel_span(*src, read) || spans_meet(read, written))
-    return false;
-  if (!records_outside(destination, written, {}) || !records_outside(source, written, {}))
-    return false;
   const Isa isa = simd_isa();
   void (*const row)(std::uint8_t*, const std::uint8_t*, std::int32_t, std::int32_t,
                     std::int32_t) noexcept =
