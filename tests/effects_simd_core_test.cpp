@@ -374,14 +374,14 @@ TEST(EffectsSimdCore, RippleRowsInOnePassGiveTheOrderedWalksBytes) {
 // The wave's one-pass row: zeros, the copied run, zeros, for every split
 // of short and vector-sized parts and every start against the vector
 // boundaries; the bytes around the row stay.
-TEST(EffectsSimdCore, WaveRowWritesZerosTheRunAndZeros) {
+TEST(EffectsSimdCore, RippleRowWritesZerosTheRunAndZeros) {
   using Row = void (*)(std::uint8_t*, const std::uint8_t*, std::int32_t, std::int32_t,
                        std::int32_t) noexcept;
   std::vector<std::int32_t> counts;
   for (std::int32_t n = 0; n <= 67; ++n) counts.push_back(n);
   for (std::int32_t n = 72; n <= 96; n += 8) counts.push_back(n);
   for (const auto& path : zelt_test::runnable_fast_paths()) {
-    const Row row = path.isa == zelt::Isa::kAvx2 ? zelt::wave_row_avx2 : zelt::wave_row_sse2;
+    const Row row = path.isa == zelt::Isa::kAvx2 ? zelt::ripple_row_avx2 : zelt::ripple_row_sse2;
     std::uint32_t seed = 5;
     for (const std::int32_t n : counts)
       for (const std::int32_t lead : {0, 1, 3, 8, 13, 40})

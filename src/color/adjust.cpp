@@ -7,9 +7,9 @@ namespace zelt {
 namespace {
 
 // Byte k of w through map k, for bytes 0, 1, 2; alpha kept.
-inline std::uint32_t map_colour(std::uint32_t w, const ByteMap& m0, const ByteMap& m1,
+inline std::uint32_t map_color(std::uint32_t w, const ByteMap& m0, const ByteMap& m1,
                                 const ByteMap& m2) noexcept {
-  return with_colour(w, m0.v[byte_at(w, 0)], m1.v[byte_at(w, 1)], m2.v[byte_at(w, 2)]);
+  return with_color(w, m0.v[byte_at(w, 0)], m1.v[byte_at(w, 1)], m2.v[byte_at(w, 2)]);
 }
 
 // The integer form of the tint and colourise mix for this call, where it
@@ -74,10 +74,10 @@ void color_contrast(const BitmapView& view, std::int32_t level) noexcept {
   if (simd_isa() == Isa::kAvx2) return color_contrast_avx2(view.base, view.pixel_count(), f);
   if constexpr (kUseByteMaps) {
     const ByteMap m = make_byte_map([f](std::uint8_t b) { return contrast_byte(b, f); });
-    walk_pixels(view, [&m](std::uint32_t w) { return map_colour(w, m, m, m); });
+    walk_pixels(view, [&m](std::uint32_t w) { return map_color(w, m, m, m); });
   } else {
     walk_pixels(view, [f](std::uint32_t w) {
-      return with_colour(w, contrast_byte(byte_at(w, 0), f), contrast_byte(byte_at(w, 1), f),
+      return with_color(w, contrast_byte(byte_at(w, 0), f), contrast_byte(byte_at(w, 1), f),
                          contrast_byte(byte_at(w, 2), f));
     });
   }
@@ -99,10 +99,10 @@ void color_tint(const BitmapView& view, std::int32_t level, std::int32_t t0, std
     ByteMap m[3];
     for (int c = 0; c < 3; ++c)
       m[c] = make_byte_map([&f, c](std::uint8_t b) { return mix_byte(f.p[c], f.q, b); });
-    walk_pixels(view, [&m](std::uint32_t w) { return map_colour(w, m[0], m[1], m[2]); });
+    walk_pixels(view, [&m](std::uint32_t w) { return map_color(w, m[0], m[1], m[2]); });
   } else {
     walk_pixels(view, [&f](std::uint32_t w) {
-      return with_colour(w, mix_byte(f.p[0], f.q, byte_at(w, 0)),
+      return with_color(w, mix_byte(f.p[0], f.q, byte_at(w, 0)),
                          mix_byte(f.p[1], f.q, byte_at(w, 1)),
                          mix_byte(f.p[2], f.q, byte_at(w, 2)));
     });
@@ -121,12 +121,12 @@ void color_colorize(const BitmapView& view, std::int32_t level, std::int32_t t0,
       m[c] = make_byte_map([&f, c](std::uint8_t g) { return mix_byte(f.p[c], f.q, g); });
     walk_pixels(view, [&m](std::uint32_t w) {
       const std::uint8_t g = mean_grey(w);
-      return with_colour(w, m[0].v[g], m[1].v[g], m[2].v[g]);
+      return with_color(w, m[0].v[g], m[1].v[g], m[2].v[g]);
     });
   } else {
     walk_pixels(view, [&f](std::uint32_t w) {
       const std::uint8_t g = mean_grey(w);
-      return with_colour(w, mix_byte(f.p[0], f.q, g), mix_byte(f.p[1], f.q, g),
+      return with_color(w, mix_byte(f.p[0], f.q, g), mix_byte(f.p[1], f.q, g),
                          mix_byte(f.p[2], f.q, g));
     });
   }

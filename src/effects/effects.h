@@ -140,12 +140,12 @@ bool split_fast(const BitmapView& a, const BitmapView& b, std::int32_t first, st
 // Where i / P has no finite value (P = 0) or s × A lies outside the 32-bit
 // range, the row is copied unshifted: offset 0. Formed in 64 bits, since
 // d + |A| can pass INT_MAX.
-std::int64_t wave_offset(std::int32_t index, std::int32_t period, std::int32_t amplitude) noexcept;
+std::int64_t ripple_offset(std::int32_t index, std::int32_t period, std::int32_t amplitude) noexcept;
 
 // A wave onto the resolved destination `dst` (both sides > 0): the whole
 // destination cleared, then each row (direction 0) or column (otherwise) i
 // copied from the source's row (column) i by a block transfer of opacity 255
-// shifted by wave_offset(i) along it. The ordered walk, through the exported
+// shifted by ripple_offset(i) along it. The ordered walk, through the exported
 // clear and transfer.
 void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t source,
                  std::int32_t period, std::int32_t amplitude, std::int32_t direction) noexcept;
@@ -164,9 +164,9 @@ bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int3
 // One row of the rows' wave written in one ascending pass: `lead` pixels
 // set to 0, then `n` pixels copied from s (which does not overlap the row),
 // then `tail` pixels set to 0 (each count at least 0).
-void wave_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
+void ripple_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
                    std::int32_t tail) noexcept;
-void wave_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
+void ripple_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
                    std::int32_t tail) noexcept;
 
 // ---- grey-map transition ------------------------------------------------------

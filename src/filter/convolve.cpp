@@ -204,7 +204,7 @@ inline void convolve_strip_sse2(std::uint8_t* dst, std::ptrdiff_t k, const float
       const __m128 v = _mm_div_ps(acc[4 * q + j], divisor);
       n[j] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), top));
     }
-    sse2::store_colour(dst + 16 * q, _mm_packus_epi16(_mm_packs_epi32(n[0], n[1]),
+    sse2::store_color(dst + 16 * q, _mm_packus_epi16(_mm_packs_epi32(n[0], n[1]),
                                                       _mm_packs_epi32(n[2], n[3])));
   }
 }
@@ -252,7 +252,7 @@ inline void small_strip_sse2(std::uint8_t* dst, std::ptrdiff_t k, const std::uin
     }
   }
   for (int g = 0; g < kSmallGroups; ++g)
-    sse2::store_colour(dst + 16 * g, _mm_packus_epi16(divide(acc[2 * g]), divide(acc[2 * g + 1])));
+    sse2::store_color(dst + 16 * g, _mm_packus_epi16(divide(acc[2 * g]), divide(acc[2 * g + 1])));
 }
 
 // Strips from x to `last` inclusive, the last one moved back to end at
@@ -453,7 +453,7 @@ bool convolve_cells_in_place(const BitmapView& view, const KernelCell* cells, st
   return convolve_run(view, nullptr, cells, count, divisor, true);
 }
 
-bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
+bool convolve_cells_walk(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
                            std::size_t count, std::int32_t divisor) noexcept {
   return convolve_run(view, &copy, cells, count, divisor, false);
 }

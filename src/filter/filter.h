@@ -70,7 +70,7 @@ bool convolve_cells(const BitmapView& view, const BitmapView& copy, const Kernel
 bool convolve_cells_in_place(const BitmapView& view, const KernelCell* cells, std::size_t count,
                              std::int32_t divisor) noexcept;
 // The scalar reference of convolve_cells, pixel by pixel.
-bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
+bool convolve_cells_walk(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
                            std::size_t count, std::int32_t divisor) noexcept;
 
 // The interior strips of convolve_cells with 256-bit vectors, from x while
@@ -157,7 +157,7 @@ struct ProjectiveMap {
 // (tested before truncation, so -0.5 is outside and -0.0 inside) give
 // 0, 0, 0, 0. false (nothing changed) when the working copy cannot be had.
 bool project(const BitmapView& view, const ProjectiveMap& map) noexcept;
-bool project_scalar(const BitmapView& view, const ProjectiveMap& map) noexcept;
+bool project_walk(const BitmapView& view, const ProjectiveMap& map) noexcept;
 
 // ---- pixelize -----------------------------------------------------------
 
@@ -197,12 +197,12 @@ std::int32_t block_count(std::int32_t size, std::int32_t block) noexcept;
 void pixelize(const BitmapView& view, std::int32_t block_width, std::int32_t block_height) noexcept;
 // The same, block by block through accumulate_region and fill_region; the
 // reference, and the fallback when pixelize cannot have its row of sums.
-void pixelize_by_block(const BitmapView& view, std::int32_t block_width,
+void pixelize_walk(const BitmapView& view, std::int32_t block_width,
                        std::int32_t block_height) noexcept;
 
 // ---- radial ripple ------------------------------------------------------
 
-struct RippleArgs {
+struct RippleCircleArgs {
   std::int32_t cx, cy, phase, length, amplitude, radius;
 };
 
@@ -210,7 +210,7 @@ struct RippleArgs {
 // k = amplitude × sin(((e × π) × 2) / length + 3π/2) / 100 with
 // e = (phase + k) rem length (exact, truncating). Every step in double,
 // the sine the library's own (frame/sine.h), so every build agrees.
-float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplitude,
+float ripple_circle_factor(std::int32_t phase, std::int32_t length, std::int32_t amplitude,
                     std::int32_t k) noexcept;
 
 // Scales bytes 0-2 of every pixel whose truncated single-precision distance
@@ -221,27 +221,27 @@ float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplit
 // the box, never by the length. The
 // sine is evaluated at most once per table step, and only for steps that
 // occur.
-bool ripple_circle(const BitmapView& view, const RippleArgs& args) noexcept;
+bool ripple_circle(const BitmapView& view, const RippleCircleArgs& args) noexcept;
 // The walk of one row with AVX2, eight pixels per step from column x up to
 // x1 while every lane's distance stays in the 32-bit range; pixels whose
 // distance d is at most the radius take by_distance[d − d_min] where that
-// index lies in 0..n − 1. The table holds kRipplePadding entries of 1
+// index lies in 0..n − 1. The table holds kRippleCirclePadding entries of 1
 // after its n factors. Returns the number of pixels done.
-inline constexpr std::int64_t kRipplePadding = 16;
-std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
+inline constexpr std::int64_t kRippleCirclePadding = 16;
+std::int32_t ripple_circle_row_avx2(std::uint8_t* p, std::int32_t x,
                              std::int32_t x1, float cx, float dy2, std::int32_t radius,
                              const float* by_distance, std::int64_t d_min,
                              std::int64_t n) noexcept;
-// The mirrored walk's AVX2 steps. ripple_factors_avx2 writes to g[i], for
+// The mirrored walk's AVX2 steps. ripple_circle_factors_avx2 writes to g[i], for
 // i in 0 .. count − 1 rounded up to a multiple of 8, the factor of a pixel
 // at column offset k = k_lo + i from the centre in a row whose squared
 // offset is dy2 (1 where d > radius or outside the table); exact for
-// offsets below 2^23. ripple_apply_avx2 scales count pixels from p by
+// offsets below 2^23. ripple_circle_apply_avx2 scales count pixels from p by
 // f[0 .. count − 1], reading up to 8 entries past the last.
-void ripple_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
+void ripple_circle_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
                          std::int32_t radius, const float* by_distance, std::int64_t d_min,
                          std::int64_t n) noexcept;
-void ripple_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noexcept;
-bool ripple_circle_scalar(const BitmapView& view, const RippleArgs& args) noexcept;
+void ripple_circle_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noexcept;
+bool ripple_circle_walk(const BitmapView& view, const RippleCircleArgs& args) noexcept;
 
 }  // namespace zelt

@@ -123,7 +123,7 @@ bool project(const BitmapView& view, const ProjectiveMap& map) noexcept {
   return project_run(view, map, true);
 }
 
-bool project_scalar(const BitmapView& view, const ProjectiveMap& map) noexcept {
+bool project_walk(const BitmapView& view, const ProjectiveMap& map) noexcept {
   return project_run(view, map, false);
 }
 

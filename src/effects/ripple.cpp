@@ -8,7 +8,7 @@
 
 namespace zelt {
 
-std::int64_t wave_offset(std::int32_t index, std::int32_t period, std::int32_t amplitude) noexcept {
+std::int64_t ripple_offset(std::int32_t index, std::int32_t period, std::int32_t amplitude) noexcept {
   // Period 0 leaves i / P without a finite value: unshifted.
   if (period == 0) return 0;
   const float phase = static_cast<float>(index) / static_cast<float>(period);
@@ -30,14 +30,14 @@ void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t s
   // outside: nothing to copy.
   if (direction == 0) {
     for (std::int32_t i = 0; i < h; ++i) {
-      const std::int64_t offset = wave_offset(i, period, amplitude);
+      const std::int64_t offset = ripple_offset(i, period, amplitude);
       if (offset >= w) continue;
       BitmapBLT(destination, source, static_cast<std::int32_t>(offset), i, 0, i, w, 1,
                 kFullOpacity);
     }
   } else {
     for (std::int32_t i = 0; i < w; ++i) {
-      const std::int64_t offset = wave_offset(i, period, amplitude);
+      const std::int64_t offset = ripple_offset(i, period, amplitude);
       if (offset >= h) continue;
       BitmapBLT(destination, source, i, static_cast<std::int32_t>(offset), i, 0, 1, h,
                 kFullOpacity);
@@ -60,11 +60,11 @@ bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int3
   const Isa isa = simd_isa();
   void (*const row)(std::uint8_t*, const std::uint8_t*, std::int32_t, std::int32_t,
                     std::int32_t) noexcept =
-      isa == Isa::kAvx2 ? wave_row_avx2 : isa == Isa::kSse2 ? wave_row_sse2 : nullptr;
+      isa == Isa::kAvx2 ? ripple_row_avx2 : isa == Isa::kSse2 ? ripple_row_sse2 : nullptr;
   // Rows from the bottom one (the lowest in memory) up: memory is written
   // in ascending order; each row is written once, so the order cannot show.
   for (std::int32_t i = h - 1; i >= 0; --i) {
-    const std::int64_t offset = wave_offset(i, period, amplitude);
+    const std::int64_t offset = ripple_offset(i, period, amplitude);
     std::optional<CopyRect> r;
     if (offset < w)  // clipped as the block transfer clips
       r = clip_copy_rects(src->width, src->height, w, h,
