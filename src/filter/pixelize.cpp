@@ -4,25 +4,19 @@
 #include <cmath>
 #include <cstring>
 
-#include "draw/draw.h"
 #include "filter/filter.h"
+#include "frame/fill_rows.h"
 #include "frame/numeric.h"
 
 namespace zelt {
 
 void accumulate_region(const BitmapView& view, Rect r, ColorSum& sum) noexcept {
-  const std::int32_t width = view.width, height = view.height;
-  std::int64_t x = r.x, y = r.y, w = r.w, h = r.h;
-  if (x > width) x = width;
-  if (y > height) y = height;
-  if (x < 0) x = 0;
-  if (y < 0) y = 0;
-  if (x + w > width) w = width - x;
-  if (y + h > height) h = height - y;
-  if (w <= 0 || h <= 0) return;
+  // A negative size, refused by the clip, adds nothing, as does an empty one.
+  const auto c = clip_origin_rect(view.width, view.height, r);
+  if (!c || c->w <= 0 || c->h <= 0) return;
+  const std::int64_t w = c->w, h = c->h;
   std::uint64_t blue = 0, green = 0, red = 0, alpha = 0;
-  const std::uint8_t* row =
-      view.pixel_at(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+  const std::uint8_t* row = view.pixel_at(c->x, c->y);
   for (std::int64_t j = 0; j < h; ++j, row -= view.row_stride()) {
     const std::uint8_t* p = row;
     for (std::int64_t i = 0; i < w; ++i, p += 4) {
