@@ -173,18 +173,20 @@ void blt_move_row_avx2(std::uint8_t* d, std::uint8_t* s, std::int32_t n, std::pt
 
 // The fast paths of the transfer and blend modes, by mode number; null for
 // a mode without one.
+using ModeRows = CopyRow (*)(std::int32_t mode) noexcept;
 CopyRow transfer_row_sse2(std::int32_t mode) noexcept;
 CopyRow transfer_row_avx2(std::int32_t mode) noexcept;
 CopyRow blend_row_sse2(std::int32_t mode) noexcept;
 CopyRow blend_row_avx2(std::int32_t mode) noexcept;
 
-// Walks the rectangle with the fast row that `pick_sse2` / `pick_avx2` give
-// for `mode` on this CPU. False, with nothing done, where the build forces
-// the scalar rules, where the mode has no fast row, or where the walk's
-// order shows (copy_order_matters): the caller then walks pair by pair.
+// Walks the rectangle with the fast row for `mode` of the lookup that
+// pick(simd_isa(), rows_sse2, rows_avx2) chooses. False, with nothing done,
+// where the build forces the scalar rules, where the mode has no fast row,
+// or where the walk's order shows (copy_order_matters): the caller then
+// walks pair by pair.
 bool fast_copy_rows(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
-                    std::int32_t mode, std::int32_t opacity, CopyRow (*pick_sse2)(std::int32_t) noexcept,
-                    CopyRow (*pick_avx2)(std::int32_t) noexcept) noexcept;
+                    std::int32_t mode, std::int32_t opacity, ModeRows rows_sse2,
+                    ModeRows rows_avx2) noexcept;
 
 // The rows of the rectangle walk for a fast path: row(d, s, n) for each row
 // from the rectangle's top row down, with the addresses of its first pair

@@ -55,10 +55,7 @@ bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int3
     return false;
   if (!records_outside(destination, written, {}) || !records_outside(source, written, {}))
     return false;
-  const Isa isa = simd_isa();
-  void (*const row)(std::uint8_t*, const std::uint8_t*, std::int32_t, std::int32_t,
-                    std::int32_t) noexcept =
-      isa == Isa::kAvx2 ? ripple_row_avx2 : isa == Isa::kSse2 ? ripple_row_sse2 : nullptr;
+  const auto row = pick(simd_isa(), ripple_row_sse2, ripple_row_avx2);
   // Rows from the bottom one (the lowest in memory) up: memory is written
   // in ascending order; each row is written once, so the order cannot show.
   for (std::int32_t i = h - 1; i >= 0; --i) {

@@ -82,9 +82,7 @@ bool split_fast(const BitmapView& a, const BitmapView& b, std::int32_t first, st
   if (!pixel_span(a, a_span) || !pixel_span(b, b_span) || spans_meet(a_span, b_span)) return false;
   if (!records_outside(first, a_span, b_span) || !records_outside(second, a_span, b_span))
     return false;
-  const Isa isa = simd_isa();
-  const MoveRow rows =
-      isa == Isa::kAvx2 ? blt_move_row_avx2 : isa == Isa::kSse2 ? blt_move_row_sse2 : nullptr;
+  const MoveRow rows = pick(simd_isa(), blt_move_row_sse2, blt_move_row_avx2);
   walk_split_strips(a.width, a.height, row_step, column_step, plan, [&](const Rect& r) {
     // Clipped as the transfer and the clear clip.
     const auto copy = clip_copy_rects(a.width, a.height, b.width, b.height,

@@ -117,10 +117,7 @@ bool tilemap_fast(const BitmapView& dst, const TilemapCall& call) noexcept {
     return false;
 
   const auto n_layers = static_cast<std::uint32_t>(layers);
-  const Isa isa = simd_isa();
-  const PieceRows pieces = isa == Isa::kAvx2   ? blt_alpha_pieces_avx2
-                           : isa == Isa::kSse2 ? blt_alpha_pieces_sse2
-                                               : nullptr;
+  const PieceRows pieces = pick(simd_isa(), blt_alpha_pieces_sse2, blt_alpha_pieces_avx2);
   BandRun run{dst, *sheet, pieces};
   // Cell rows outer: one band of 32 destination rows is drawn at a time,
   // layer by layer, so each cell still gets its layers in order.

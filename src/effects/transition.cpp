@@ -138,18 +138,21 @@ void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t
   // arguments allow it; else eight pixels per step with a multiplier per map
   // byte, a lookup in 1 KiB where the table takes 64 KiB. (One pixel at a
   // time the table is faster, so the other builds keep it.)
-  if (pixels >= kAlphaTableMinPixels && simd_isa() == Isa::kAvx2 &&
+  const Isa isa = simd_isa();
+  const auto narrow_rows = pick(isa, nullptr, transition_rows_narrow_avx2);
+  const auto rows = pick(isa, nullptr, transition_rows_avx2);
+  if (pixels >= kAlphaTableMinPixels && narrow_rows != nullptr && rows != nullptr &&
       vector_walk_allowed(target, map)) {
     NarrowTransition narrow;
     if (narrow_transition(level, span, ramp, narrow)) {
-      transition_rows_narrow_avx2(target.top, target.row_stride(), map.top, map.row_stride(),
+      narrow_rows(target.top, target.row_stride(), map.top, map.row_stride(),
                                   target.width, target.height, narrow);
       return;
     }
     std::uint32_t multipliers[256];
     if (transition_multipliers(multipliers, threshold.data(), ramp)) {
-      transition_rows_avx2(target.top, target.row_stride(), map.top, map.row_stride(),
-                           target.width, target.height, multipliers);
+      rows(target.top, target.row_stride(), map.top, map.row_stride(), target.width,
+           target.height, multipliers);
       return;
     }
   }

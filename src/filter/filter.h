@@ -8,6 +8,7 @@
 #include "frame/frame.h"
 #include "frame/geometry.h"
 #include "frame/scratch.h"
+#include "frame/simd.h"
 
 namespace zelt {
 
@@ -55,12 +56,10 @@ bool convolve_cells_walk(const BitmapView& view, const BitmapView& copy, const K
 // whole strips end at or before `last`; returns the first column not done.
 // frow[i] points at term i's widened sample (single blue, green, red,
 // alpha) for column `first`; weights[i] is its weight in single. Only for
-// terms whose products are exact in single; only where cpu_has_avx2().
+// terms whose products are exact in single.
 std::int32_t convolve_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
                                   std::int32_t first, const float* const* frow,
                                   const float* weights, std::size_t count, float divisor) noexcept;
-// Whether this processor and its operating system run 256-bit AVX2 code.
-bool cpu_has_avx2() noexcept;
 
 // Kernels whose weights' magnitudes add up to at most kSmallWeightSum: every
 // term and every partial sum is an integer of magnitude at most
@@ -92,7 +91,7 @@ struct SmallDivisor {
 // returns the first column not done, x itself when fewer than a strip's
 // columns remain. src[i] points at term i's byte sample for column `first`;
 // weights holds eight copies of each term's 16-bit weight (the divisor's
-// sign folded in), `divisor` its magnitude. Only where cpu_has_avx2().
+// sign folded in), `divisor` its magnitude.
 std::int32_t convolve_small_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
                                         std::int32_t first, const std::uint8_t* const* src,
                                         const std::int16_t* weights, std::size_t count,

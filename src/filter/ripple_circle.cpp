@@ -111,10 +111,9 @@ bool ripple_circle_mirrored(const BitmapView& view, const RippleCircleArgs& a, c
 // by_distance[d - d_min] (every such d lies in d_min .. d_min + n - 1).
 void ripple_circle_rows(const BitmapView& view, const RippleCircleArgs& a, const RippleCircleBox& box,
                  const float* by_distance, std::int64_t d_min, std::int64_t n,
-                 bool allow_simd) noexcept {
-  if (allow_simd && simd_isa() == Isa::kAvx2 &&
-      ripple_circle_mirrored(view, a, box, by_distance, d_min, n))
-    return;
+                 Isa isa) noexcept {
+  if (isa == Isa::kAvx2 && ripple_circle_mirrored(view, a, box, by_distance, d_min, n)) return;
+  const auto row_avx2 = pick(isa, nullptr, ripple_circle_row_avx2);
   const float cx = static_cast<float>(a.cx), cy = static_cast<float>(a.cy);
   std::uint8_t* row =
       view.pixel_at(static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(box.y0));
@@ -127,15 +126,14 @@ void ripple_circle_rows(const BitmapView& view, const RippleCircleArgs& a, const
     const float dy2 = dy * dy;
     std::uint8_t* p = row;
     auto x = static_cast<std::int32_t>(box.x0);
-    if (allow_simd && simd_isa() == Isa::kAvx2) {
+    if (row_avx2 != nullptr) {
       const std::int32_t done =
-          ripple_circle_row_avx2(p, x, static_cast<std::int32_t>(box.x1), cx, dy2, a.radius, by_distance,
-                          d_min, n);
+          row_avx2(p, x, static_cast<std::int32_t>(box.x1), cx, dy2, a.radius, by_distance, d_min, n);
       x += done;
       p += std::ptrdiff_t{done} * 4;
     }
 #if defined(ZELT_RIPPLE_SSE2)
-    if (allow_simd) {
+    if (isa != Isa::kScalar) {
       // Four pixels at once: the same single steps lane by lane (cvtdq2ps,
       // subps, mulps, addps and sqrtps round exactly as their scalar forms);
       // a pixel outside the disc takes the factor 1, which keeps its bytes.
@@ -178,7 +176,7 @@ void ripple_circle_rows(const BitmapView& view, const RippleCircleArgs& a, const
   }
 }
 
-bool ripple_circle_run(const BitmapView& view, const RippleCircleArgs& a, bool allow_simd) noexcept {
+bool ripple_circle_run(const BitmapView& view, const RippleCircleArgs& a, Isa isa) noexcept {
   if (a.length <= 0) return false;
   // The disc's bounding box cut to the bitmap, in 64 bits.
   RippleCircleBox box;
@@ -224,18 +222,18 @@ bool ripple_circle_run(const BitmapView& view, const RippleCircleArgs& a, bool a
       by_distance[j] = ripple_circle_factor(a.phase, a.length, a.amplitude,
                                      static_cast<std::int32_t>((d_min + j) % a.length));
   }
-  ripple_circle_rows(view, a, box, by_distance, d_min, n, allow_simd);
+  ripple_circle_rows(view, a, box, by_distance, d_min, n, isa);
   return true;
 }
 
 }  // namespace
 
 bool ripple_circle(const BitmapView& view, const RippleCircleArgs& args) noexcept {
-  return ripple_circle_run(view, args, true);
+  return ripple_circle_run(view, args, simd_isa());
 }
 
 bool ripple_circle_walk(const BitmapView& view, const RippleCircleArgs& args) noexcept {
-  return ripple_circle_run(view, args, false);
+  return ripple_circle_run(view, args, Isa::kScalar);
 }
 
 }  // namespace zelt

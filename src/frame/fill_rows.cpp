@@ -10,8 +10,9 @@ void fill_rect(const BitmapView& view, const Rect& r, FillColor color) noexcept 
   if (r.w <= 0 || r.h <= 0) return;
   const std::uint8_t px[4] = {color.blue, color.green, color.red, color.alpha};
   std::uint8_t* row = view.pixel_at(r.x, r.y);
-  if (r.w >= 4 && simd_isa() != Isa::kScalar) {
-    fill_rows_sse2(row, view.row_stride(), r.w, r.h, px);
+  const auto rows = pick(simd_isa(), fill_rows_sse2, nullptr);
+  if (r.w >= 4 && rows != nullptr) {
+    rows(row, view.row_stride(), r.w, r.h, px);
     return;
   }
   for (std::int32_t j = 0; j < r.h; ++j, row -= view.row_stride()) {
