@@ -1,7 +1,8 @@
 // Scene effects: a layered tile map, a split transition, a wave
-// displacement and a grey-map fade. The first three draw through the
-// exported block transfer and clear; the arithmetic that decides where they
-// draw lives in the small functions below.
+// displacement and a grey-map fade. The first three draw through the block
+// transfer and clear by bitmap id (blt_by_id, clear_rect_by_id), step by
+// step as their exports would; the arithmetic that decides where they draw
+// lives in the small functions below.
 #pragma once
 
 #include <cstdint>
@@ -37,13 +38,17 @@ struct TilemapCall {
   std::int32_t tile_ids, keys, layer_record, sheet, destination, key;
 };
 
+// BitmapTilemap: the destination resolved (refused without pixels), then
+// tilemap_fast where it can run, else tilemap_walk.
+std::uint8_t tilemap_by_id(const TilemapCall& call) noexcept;
+
 // Draws a tile map onto `dst` (the destination, resolved): the layer count is
 // the word at layer_record + 8, read again before every layer step; cells are
 // walked column by column (x outer, y inner), each cell's layers in order,
 // with one running index i over every cell layer, drawn or not; layer i is
 // drawn when keys[i] = key and tile_ids[i] ≥ 384, by a block transfer of
 // opacity 255 of its 32 × 32 sheet tile onto the cell. Only whole cells are
-// walked. This is the ordered walk, through the exported block transfer.
+// walked. This is the ordered walk, through blt_by_id.
 void tilemap_walk(const BitmapView& dst, const TilemapCall& call) noexcept;
 
 // The same drawing where the walk's order cannot show, done cell row by cell
@@ -117,10 +122,16 @@ template <class Emit>
 void walk_split_strips(std::int32_t width, std::int32_t height, std::int32_t p, std::int32_t q,
                        const SplitPlan& plan, Emit&& emit) noexcept;
 
+// BitmapSplit: refused for steps both 0, a bitmap without pixels or two
+// sizes; done at once for an empty picture; otherwise split_fast where it
+// can run, else split_walk.
+std::uint8_t split_by_id(std::int32_t first, std::int32_t second, std::int32_t row_step,
+                         std::int32_t column_step) noexcept;
+
 // A split's drawing onto resolved bitmaps a (`first`) and b (`second`) of
 // one size (both sides > 0): for each strip in walk order, a block transfer
 // of opacity 255 of the strip of a onto the same place of b, then the strip
-// of a cleared. The ordered walk, through the exported transfer and clear.
+// of a cleared. The ordered walk, through blt_by_id and clear_rect_by_id.
 void split_walk(std::int32_t first, std::int32_t second, std::int32_t row_step,
                 std::int32_t column_step, const SplitPlan& plan, std::int32_t width,
                 std::int32_t height) noexcept;
@@ -140,13 +151,18 @@ bool split_fast(const BitmapView& a, const BitmapView& b, std::int32_t first, st
 // Where i / P has no finite value (P = 0) or s × A lies outside the 32-bit
 // range, the row is copied unshifted: offset 0. Formed in 64 bits, since
 // d + |A| can pass INT_MAX.
-std::int64_t wave_offset(std::int32_t index, std::int32_t period, std::int32_t amplitude) noexcept;
+std::int64_t ripple_offset(std::int32_t index, std::int32_t period, std::int32_t amplitude) noexcept;
+
+// BitmapRipple: the destination resolved (refused without pixels), then
+// the rows' wave by ripple_rows_fast where it can run, else ripple_walk.
+std::uint8_t ripple_by_id(std::int32_t destination, std::int32_t source, std::int32_t period,
+                          std::int32_t amplitude, std::int32_t direction) noexcept;
 
 // A wave onto the resolved destination `dst` (both sides > 0): the whole
 // destination cleared, then each row (direction 0) or column (otherwise) i
 // copied from the source's row (column) i by a block transfer of opacity 255
-// shifted by wave_offset(i) along it. The ordered walk, through the exported
-// clear and transfer.
+// shifted by ripple_offset(i) along it. The ordered walk, through
+// clear_rect_by_id and blt_by_id.
 void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t source,
                  std::int32_t period, std::int32_t amplitude, std::int32_t direction) noexcept;
 
@@ -165,10 +181,10 @@ bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int3
 // cannot show: the source resolves to pixels that do not overlap the
 // destination's, and neither bitmap's records lie in the destination's
 // pixels. Nothing otherwise.
-std::optional<BitmapView> wave_source_apart(const BitmapView& dst, std::int32_t destination,
+std::optional<BitmapView> ripple_source_apart(const BitmapView& dst, std::int32_t destination,
                                             std::int32_t source) noexcept;
 
-// The columns' wave where its order cannot show (wave_source_apart), in
+// The columns' wave where its order cannot show (ripple_source_apart), in
 // memory order: as for the rows, every destination pixel is cleared once
 // and transferred onto at most once, at opacity 255 onto transparent black,
 // which stores the source pixel as it is. Column x, with its block transfer
@@ -177,7 +193,7 @@ std::optional<BitmapView> wave_source_apart(const BitmapView& dst, std::int32_t 
 //   dst(x, y) = src(x, y − first) for first ≤ y < first + n, else 0,
 // and the destination is written row by row from the bottom one, each row
 // from the source rows its columns name. Columns are taken in bands of
-// kWaveBand, whose runs are formed once (no allocation). `isa` names the
+// kRippleBand, whose runs are formed once (no allocation). `isa` names the
 // vector walk (kSse2 or kAvx2). False, with nothing done, where the order
 // could show, where the source has no pixels, or where a pixel index of
 // the source would leave the 32-bit range.
@@ -185,9 +201,9 @@ bool ripple_columns_fast(const BitmapView& dst, std::int32_t destination, std::i
                          std::int32_t period, std::int32_t amplitude, Isa isa) noexcept;
 
 // Columns per band of the columns' wave.
-inline constexpr std::int32_t kWaveBand = 512;
+inline constexpr std::int32_t kRippleBand = 512;
 
-// One band of the columns' wave: n columns (1 ≤ n ≤ kWaveBand) starting at
+// One band of the columns' wave: n columns (1 ≤ n ≤ kRippleBand) starting at
 // column x0, and `rows` destination rows. d is the band's first pixel in
 // the destination's bottom row, the row above lying d_stride bytes higher;
 // s is the source's first pixel of its top row. For band column i,
@@ -196,7 +212,7 @@ inline constexpr std::int32_t kWaveBand = 512;
 // index[i] = x0 + i + src_width × first[i]; every such pixel lies in the
 // source, and every index − src_width × y for y < rows stays inside the
 // 32-bit range.
-struct WaveBand {
+struct RippleBand {
   std::uint8_t* d;
   std::ptrdiff_t d_stride;
   const std::uint8_t* s;
@@ -207,15 +223,15 @@ struct WaveBand {
   const std::int32_t* index;
   std::int32_t max_first;  // the largest first[i] of a column with a run
 };
-void wave_band_sse2(const WaveBand& band) noexcept;
-void wave_band_avx2(const WaveBand& band) noexcept;
+void ripple_band_sse2(const RippleBand& band) noexcept;
+void ripple_band_avx2(const RippleBand& band) noexcept;
 
 // One row of the rows' wave written in one ascending pass: `lead` pixels
 // set to 0, then `n` pixels copied from s (which does not overlap the row),
 // then `tail` pixels set to 0 (each count at least 0).
-void wave_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
+void ripple_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
                    std::int32_t tail) noexcept;
-void wave_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
+void ripple_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
                    std::int32_t tail) noexcept;
 
 // ---- grey-map transition ------------------------------------------------------
@@ -231,6 +247,11 @@ constexpr std::int32_t transition_threshold(std::uint8_t g, std::int32_t level, 
 //   t ≤ 0          0
 //   t > ramp       a
 constexpr std::uint8_t transition_alpha(std::uint8_t a, std::int32_t t, std::int32_t ramp) noexcept;
+
+// BitmapTransitionIN: both bitmaps resolved (refused without pixels, or
+// for a map narrower or lower than the target), then transition_in.
+std::uint8_t transition_in_by_id(std::int32_t target, std::int32_t grey_map, std::int32_t level,
+                                 std::int32_t span, std::int32_t ramp) noexcept;
 
 // Scales the alpha of every target pixel by the rule above, the map pixel
 // at the same (x, y) giving g (its byte 2). The map is at least as wide and

@@ -8,26 +8,25 @@ namespace zelt {
 
 bool ripple_columns_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
                          std::int32_t period, std::int32_t amplitude, Isa isa) noexcept {
-  const auto src = wave_source_apart(dst, destination, source);
+  const auto src = ripple_source_apart(dst, destination, source);
   if (!src || src->width < 0 || src->height < 0) return false;
   const std::int32_t w = dst.width, h = dst.height;
   // Every index the bands form lies within ±(W + Ws × (H + Hs)).
   const std::int64_t reach = std::int64_t{w} + std::int64_t{src->width} * (std::int64_t{h} + src->height);
   if (reach >= (std::int64_t{1} << 31)) return false;
-  void (*const band_walk)(const WaveBand&) noexcept =
-      isa == Isa::kAvx2 ? wave_band_avx2 : isa == Isa::kSse2 ? wave_band_sse2 : nullptr;
+  const auto band_walk = pick(isa, ripple_band_sse2, ripple_band_avx2);
   if (band_walk == nullptr) return false;
 
-  std::int32_t first[kWaveBand], end[kWaveBand], index[kWaveBand];
-  for (std::int32_t x0 = 0; x0 < w; x0 += std::min(kWaveBand, w - x0)) {
-    const std::int32_t n = std::min(kWaveBand, w - x0);
+  std::int32_t first[kRippleBand], end[kRippleBand], index[kRippleBand];
+  for (std::int32_t x0 = 0; x0 < w; x0 += std::min(kRippleBand, w - x0)) {
+    const std::int32_t n = std::min(kRippleBand, w - x0);
     std::int32_t max_first = 0;
     for (std::int32_t i = 0; i < n; ++i) {
       const std::int32_t x = x0 + i;
       first[i] = end[i] = 0;
       // The column's block transfer, clipped as it clips; an offset at or
       // beyond the bottom edge copies nothing.
-      const std::int64_t offset = wave_offset(x, period, amplitude);
+      const std::int64_t offset = ripple_offset(x, period, amplitude);
       if (offset < h) {
         const auto r = clip_copy_rects(src->width, src->height, w, h,
                                        {x, 0, x, static_cast<std::int32_t>(offset), 1, h});

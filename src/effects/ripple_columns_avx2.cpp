@@ -21,10 +21,10 @@ __m256i load8(const std::int32_t* p) noexcept {
 
 }  // namespace
 
-void wave_band_avx2(const WaveBand& b) noexcept {
+void ripple_band_avx2(const RippleBand& b) noexcept {
   // Vectors of columns whose runs are the same: their source pixels lie
   // side by side in one source row.
-  bool same[kWaveBand / kLanes];
+  bool same[kRippleBand / kLanes];
   for (std::int32_t i = 0; i + kLanes <= b.n; i += kLanes) {
     bool all = true;
     for (std::int32_t k = 1; k < kLanes; ++k)
