@@ -173,18 +173,18 @@ TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRuleForEveryAlphaPair) {
 }
 
 // Rectangles of few columns inside wider rows, of every height up to a few
-// vectors of rows: the walks of rows narrower than a vector touch only the
+// vectors of rows: the walks of rows narrower than two vectors touch only the
 // rectangle's pixels (the columns beside it, the rows above and below stay
 // as they were), on disjoint rows and on the same pixels in place.
 TEST(ComposeSimdCore, BltAlphaNarrowRectanglesMatchThePixelRule) {
-  constexpr std::int32_t kBitmapW = 12, kBitmapH = 14, kX = 2, kY = 1;
+  constexpr std::int32_t kBitmapW = 20, kBitmapH = 14, kX = 2, kY = 1;
   const std::size_t bytes = std::size_t(kBitmapW) * kBitmapH * 4;
   const std::ptrdiff_t stride = kBitmapW * 4;
   for (const auto& path : zelt_test::runnable_fast_paths()) {
     const zelt::CopyRow rows =
         path.isa == zelt::Isa::kAvx2 ? zelt::blt_alpha_rows_avx2 : zelt::blt_alpha_rows_sse2;
     std::uint32_t seed = 31;
-    for (std::int32_t w = 1; w <= 9; ++w)
+    for (std::int32_t w = 1; w <= 17; ++w)
       for (std::int32_t h = 1; h <= 12; ++h)
         for (const std::int32_t opacity : {1, 128, 255}) {
           const auto s = zelt_test::random_bytes(bytes, seed++);

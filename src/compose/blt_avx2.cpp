@@ -1,5 +1,7 @@
 // The BLT pixel rule, 8 pairs at a time (AVX2); the rule's lanes are
 // described in compose_avx2.h (BltKernel).
+#include <algorithm>
+
 #include "compose/compose.h"
 #include "compose/compose_avx2.h"
 #include "compose/compose_simd.h"
@@ -27,28 +29,60 @@ __m256i halves(const std::uint8_t* lo, const std::uint8_t* hi) noexcept {
   return _mm256_inserti128_si256(_mm256_castsi128_si256(load16(lo)), load16(hi), 1);
 }
 
-// Rows of 4 to 7 pairs (w), h rows as in a CopyRow, from the lowest row in
-// memory up, one kernel call per row (two rows at a time where w = 4): a
-// row's first 4 pairs in the low half and its last 4 in the high half,
-// overlapping where w < 8. Both halves are computed from the bytes as they
-// were before either is stored, so a pair met twice gets the same result
-// twice; the same pixels read and written in place give the rule's bytes.
+// Asks for the first and last line of rows [from, to) of both rectangles
+// (rows from the lowest, each next one −stride bytes on).
+void prefetch_rows(const std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
+                   std::ptrdiff_t s_stride, std::ptrdiff_t last, std::int32_t from,
+                   std::int32_t to) noexcept {
+  for (std::int32_t j = from; j < to; ++j) {
+    prefetch_at<true>(d, -j * d_stride);
+    prefetch_at<true>(d, last - j * d_stride);
+    prefetch_at(s, -j * s_stride);
+    prefetch_at(s, last - j * s_stride);
+  }
+}
+
+// Rows of 4 to 15 pairs (w), h rows as in a CopyRow, from the lowest row
+// in memory up, asking for the rows kNarrowRowsAhead on (and for the first
+// ones before the walk starts, which is all of a sprite's). A row of 4 to
+// 7 pairs takes one kernel call (two rows at a time where w = 4): its
+// first 4 pairs in the low half, its last 4 in the high half, overlapping
+// where w < 8; a row of 8 to 15 pairs takes its first 8 and its last 8.
+// All the vectors of a row are computed from the bytes as they were before
+// any of them is stored, so a pair met twice gets the same result twice;
+// the same pixels read and written in place give the rule's bytes.
 template <bool kFullOpacity>
 void blt_alpha_narrow_avx2(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
                            std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
                            std::int32_t opacity) noexcept {
+  using O = avx2::Ops;
   const avx2_bytes::BltKernel<kFullOpacity> kernel(opacity);
   simd::lowest_row_first(d, d_stride, s, s_stride, h);
-  const std::ptrdiff_t d_ahead = -kNarrowRowsAhead * d_stride;
-  const std::ptrdiff_t s_ahead = -kNarrowRowsAhead * s_stride;
-  const std::ptrdiff_t at = std::ptrdiff_t{w - 4} * 4;
+  const std::ptrdiff_t last = std::ptrdiff_t{w} * 4 - 1;
+  prefetch_rows(d, d_stride, s, s_stride, last, 0, std::min<std::int32_t>(h, kNarrowRowsAhead));
+  // Rows j + kNarrowRowsAhead up to the (count − 1)-th after it, seen from
+  // row j (at d, s).
+  const auto ahead = [&](std::int32_t j, std::int32_t count) {
+    const auto from = static_cast<std::int32_t>(kNarrowRowsAhead);
+    if (j + from < h)
+      prefetch_rows(d, d_stride, s, s_stride, last, from, std::min(from + count, h - j));
+  };
   std::int32_t j = 0;
+  if (w >= 8) {
+    const std::ptrdiff_t at = std::ptrdiff_t{w - 8} * 4;
+    for (; j < h; ++j, d -= d_stride, s -= s_stride) {
+      ahead(j, 1);
+      const __m256i first = kernel(O::load(d), O::load(s));
+      const __m256i second = kernel(O::load(d + at), O::load(s + at));
+      O::store(d, first);
+      O::store(d + at, second);
+    }
+    return;
+  }
+  const std::ptrdiff_t at = std::ptrdiff_t{w - 4} * 4;
   if (w == 4) {
     for (; j + 2 <= h; j += 2, d -= 2 * d_stride, s -= 2 * s_stride) {
-      prefetch_at<true>(d, d_ahead);
-      prefetch_at(s, s_ahead);
-      prefetch_at<true>(d - d_stride, d_ahead);
-      prefetch_at(s - s_stride, s_ahead);
+      ahead(j, 2);
       const __m256i sv = halves(s, s - s_stride);
       const __m256i v = kernel(halves(d, d - d_stride), sv);
       store16(d, _mm256_castsi256_si128(v));
@@ -61,10 +95,7 @@ void blt_alpha_narrow_avx2(std::uint8_t* d, std::ptrdiff_t d_stride, const std::
     return;
   }
   for (; j < h; ++j, d -= d_stride, s -= s_stride) {
-    prefetch_at<true>(d, d_ahead);
-    prefetch_at(s, s_ahead);
-    prefetch_at<true>(d + at + 15, d_ahead);
-    prefetch_at(s + at + 15, s_ahead);
+    ahead(j, 1);
     const __m256i sv = halves(s, s + at);
     const __m256i v = kernel(halves(d, d + at), sv);
     store16(d, _mm256_castsi256_si128(v));
@@ -77,9 +108,9 @@ void blt_alpha_narrow_avx2(std::uint8_t* d, std::ptrdiff_t d_stride, const std::
 void blt_alpha_rows_avx2(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
                          std::ptrdiff_t s_stride, std::int32_t w, std::int32_t h,
                          std::int32_t opacity) noexcept {
-  // Rows narrower than one vector: 4 to 7 pairs in the two halves of one
-  // vector, fewer through the 16-byte walk of narrow rows.
-  if (w < avx2::Ops::kPixels) {
+  // Rows of fewer than two vectors: 4 to 15 pairs by the walk of narrow
+  // rows above, fewer through the 16-byte one.
+  if (w < 2 * avx2::Ops::kPixels) {
     if (w < 4) {
       blt_alpha_rows_sse2(d, d_stride, s, s_stride, w, h, opacity);
     } else if (h > 0 && opacity == 255) {
