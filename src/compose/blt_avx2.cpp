@@ -47,7 +47,8 @@ void prefetch_rows(const std::uint8_t* d, std::ptrdiff_t d_stride, const std::ui
 // ones before the walk starts, which is all of a sprite's). A row of 4 to
 // 7 pairs takes one kernel call (two rows at a time where w = 4): its
 // first 4 pairs in the low half, its last 4 in the high half, overlapping
-// where w < 8; a row of 8 to 15 pairs takes its first 8 and its last 8.
+// where w < 8; a row of 8 pairs one vector, and a row of 9 to 15 pairs its
+// first 8 and its last 8.
 // All the vectors of a row are computed from the bytes as they were before
 // any of them is stored, so a pair met twice gets the same result twice;
 // the same pixels read and written in place give the rule's bytes.
@@ -68,7 +69,15 @@ void blt_alpha_narrow_avx2(std::uint8_t* d, std::ptrdiff_t d_stride, const std::
       prefetch_rows(d, d_stride, s, s_stride, last, from, std::min(from + count, h - j));
   };
   std::int32_t j = 0;
-  if (w >= 8) {
+  if (w == 8) {
+    for (; j < h; ++j, d -= d_stride, s -= s_stride) {
+      ahead(j, 1);
+      const __m256i sv = O::load(s);
+      O::store(d, kernel(O::load(d), sv));
+    }
+    return;
+  }
+  if (w > 8) {
     const std::ptrdiff_t at = std::ptrdiff_t{w - 8} * 4;
     for (; j < h; ++j, d -= d_stride, s -= s_stride) {
       ahead(j, 1);

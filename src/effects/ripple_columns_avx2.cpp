@@ -33,6 +33,7 @@ __m256i load8(const std::int32_t* p) noexcept {
 struct VectorRuns {
   std::int32_t count;
   std::int32_t first[kLanes], end[kLanes];
+  std::int32_t index[kLanes];  // x0 + i + src_width × first of the vector's first column i
   std::uint8_t lanes[kLanes];
   std::int32_t all_first, all_end, any_first, any_end;
 };
@@ -52,6 +53,7 @@ void ripple_band_avx2(const RippleBand& b) noexcept {
       while (j < r.count && !(r.first[j] == f && r.end[j] == e)) ++j;
       if (j == r.count) {
         r.first[j] = f, r.end[j] = e, r.lanes[j] = 0;
+        r.index[j] = b.x0 + i + b.src_width * f;  // within ±(W + Ws × H)
         ++r.count;
       }
       r.lanes[j] = static_cast<std::uint8_t>(r.lanes[j] | (1u << k));
@@ -84,9 +86,9 @@ void ripple_band_avx2(const RippleBand& b) noexcept {
     // from the vector's first column, blended in by the run's lanes. All
     // eight columns lie in the source (each has a run), and each run's row
     // is a source row here, so every load stays in the source.
-    const auto blended = [&](std::int32_t i, const VectorRuns& r) {
+    const auto blended = [&](const VectorRuns& r) {
       const auto row = [&](std::int32_t j) {
-        const std::int32_t at = b.x0 + i + b.src_width * r.first[j] - row_index;
+        const std::int32_t at = r.index[j] - row_index;
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.s + std::ptrdiff_t{at} * 4));
       };
       __m256i v = row(0);
@@ -113,7 +115,7 @@ void ripple_band_avx2(const RippleBand& b) noexcept {
     for (; i + kLanes <= b.n; i += kLanes) {
       const VectorRuns& r = runs[i / kLanes];
       if (r.all_first <= y && y < r.all_end) {
-        store(i, blended(i, r));
+        store(i, blended(r));
       } else if (y < r.any_first || y >= r.any_end) {
         store(i, _mm256_setzero_si256());
       } else {
