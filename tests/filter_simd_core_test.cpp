@@ -12,6 +12,7 @@
 
 #include "filter/filter.h"
 #include "frame/frame.h"
+#include "simd_test_support.h"
 #include "test_host.h"
 
 namespace {
@@ -104,18 +105,28 @@ TEST(FilterSimdCore, ProjectSimdMatchesTheWalk) {
   HostArena host;
   std::mt19937 rng(77);
   std::uniform_int_distribution<std::int32_t> small(-6, 6), any(INT32_MIN, INT32_MAX);
-  for (int round = 0; round < 200; ++round) {
-    const int width = 1 + round % 19, height = 1 + round % 6;
-    zelt::ProjectiveMap m{};
-    for (std::int32_t* v : {&m.a, &m.b, &m.c, &m.d, &m.e, &m.f, &m.g, &m.h, &m.k})
-      *v = round % 5 == 4 ? any(rng) : small(rng);
-    const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
-    host.randomize(a, static_cast<std::uint32_t>(round));
-    host.randomize(b, static_cast<std::uint32_t>(round));
-    ASSERT_TRUE(zelt::project(view_of(a), m));
-    ASSERT_TRUE(zelt::project_walk(view_of(b), m));
-    ASSERT_EQ(host.pixels(a), host.pixels(b)) << "round " << round;
-  }
+  // Near the identity, scaled: most pixels map inside, to source rows that
+  // change along a destination row, with denominators of either sign.
+  std::uniform_int_distribution<std::int32_t> scale(100, 1000), shear(-60, 60), shift(-500, 500),
+      tilt(-3, 3);
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    for (int round = 0; round < 300; ++round) {
+      const int width = 1 + round % 37, height = 1 + round % 7;
+      zelt::ProjectiveMap m{};
+      if (round % 3 == 2) {
+        m = {scale(rng), shear(rng), shift(rng), shear(rng), scale(rng), shift(rng),
+             tilt(rng), tilt(rng), scale(rng) * (round % 2 ? 1 : -1)};
+      } else {
+        for (std::int32_t* v : {&m.a, &m.b, &m.c, &m.d, &m.e, &m.f, &m.g, &m.h, &m.k})
+          *v = round % 5 == 4 ? any(rng) : small(rng);
+      }
+      const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
+      host.randomize(a, static_cast<std::uint32_t>(round));
+      host.randomize(b, static_cast<std::uint32_t>(round));
+      ASSERT_TRUE(zelt::project(view_of(a), m, path.isa));
+      ASSERT_TRUE(zelt::project_walk(view_of(b), m));
+      ASSERT_EQ(host.pixels(a), host.pixels(b)) << path.name << " round " << round;
+    }
 }
 
 TEST(FilterSimdCore, RippleCircleSimdMatchesTheWalk) {

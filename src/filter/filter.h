@@ -135,6 +135,15 @@ struct ProjectiveMap {
 // 0, 0, 0, 0. false (nothing changed) when the working copy cannot be had.
 bool project(const BitmapView& view, const ProjectiveMap& map) noexcept;
 bool project_walk(const BitmapView& view, const ProjectiveMap& map) noexcept;
+// project on the vector walk of `isa` (kScalar: project_walk).
+bool project(const BitmapView& view, const ProjectiveMap& map, Isa isa) noexcept;
+
+// Pixels 0 .. n − 1 of a destination row (n the largest multiple of 8 up to
+// width), mapped as project does from the forms nu, nv, nw of its pixel 0;
+// the working copy's pixels start at copy_base (its bottom row). Returns n.
+std::int32_t project_row_avx2(std::uint8_t* row, const std::uint8_t* copy_base,
+                              std::int32_t width, std::int32_t height, const ProjectiveMap& t,
+                              std::int32_t nu, std::int32_t nv, std::int32_t nw) noexcept;
 
 // ---- pixelize -----------------------------------------------------------
 

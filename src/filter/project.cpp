@@ -58,8 +58,14 @@ bool project_run(const BitmapView& view, const ProjectiveMap& t, Isa isa) noexce
     std::int32_t nv = wrap_add(wrap_mul(t.e, m), t.f);
     std::int32_t nw = wrap_add(wrap_mul(t.h, m), t.k);
     std::int32_t x = 0;
+    if (isa == Isa::kAvx2) {
+      x = project_row_avx2(row, wc.copy.base, width, height, t, nu, nv, nw);
+      nu = wrap_add(nu, wrap_mul(t.a, x));
+      nv = wrap_add(nv, wrap_mul(t.d, x));
+      nw = wrap_add(nw, wrap_mul(t.g, x));
+    }
 #if defined(ZELT_PROJECT_SSE2)
-    if (isa != Isa::kScalar && width >= 4) {
+    if (isa == Isa::kSse2 && width >= 4) {
       const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
       const auto lane_forms = [&](std::int32_t factor, std::int32_t start) {
         // start + factor × lane, 32-bit wrapping (paddd and the low half of
@@ -121,6 +127,10 @@ bool project_run(const BitmapView& view, const ProjectiveMap& t, Isa isa) noexce
 
 bool project(const BitmapView& view, const ProjectiveMap& map) noexcept {
   return project_run(view, map, simd_isa());
+}
+
+bool project(const BitmapView& view, const ProjectiveMap& map, Isa isa) noexcept {
+  return project_run(view, map, isa);
 }
 
 bool project_walk(const BitmapView& view, const ProjectiveMap& map) noexcept {
