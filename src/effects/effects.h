@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "compose/compose.h"
@@ -224,6 +225,25 @@ struct RippleBand {
   std::int32_t max_first;  // the largest first[i] of a column with a run
 };
 void ripple_band_sse2(const RippleBand& band) noexcept;
+
+// Asks for the band's part of the source row that its columns first read
+// `rows_ahead` destination rows after row y (the walk goes up).
+inline void ripple_band_ahead(const RippleBand& b, std::int32_t y, std::int64_t rows_ahead) noexcept {
+  const std::int64_t row = std::int64_t{y} - b.max_first - rows_ahead;
+  const std::int64_t at = (std::int64_t{b.x0} - std::int64_t{b.src_width} * row) * 4;
+  for (std::int64_t line = 0; line < std::int64_t{b.n} * 4; line += 64)
+    prefetch_at(b.s, static_cast<std::ptrdiff_t>(at + line));
+}
+
+// Destination pixel (i, y) of a band, one pixel at a time: the bands
+// narrower than a vector.
+inline void ripple_band_pixel(const RippleBand& b, std::uint8_t* d_row, std::int32_t i,
+                              std::int32_t y) noexcept {
+  std::uint32_t px = 0;
+  if (b.first[i] <= y && y < b.end[i])
+    std::memcpy(&px, b.s + std::ptrdiff_t{b.index[i] - b.src_width * y} * 4, 4);
+  std::memcpy(d_row + std::ptrdiff_t{i} * 4, &px, 4);
+}
 void ripple_band_avx2(const RippleBand& band) noexcept;
 
 // One row of the rows' wave written in one ascending pass: `lead` pixels

@@ -33,10 +33,7 @@ void ripple_band_sse2(const RippleBand& b) noexcept {
   const std::int32_t last = b.n - kLanes;
   std::uint8_t* d = b.d;
   for (std::int32_t y = b.rows - 1; y >= 0; --y, d += b.d_stride) {
-    const std::int64_t ahead = std::int64_t{y} - b.max_first - kRowsAhead;
-    const std::int64_t ahead_at = (std::int64_t{b.x0} - std::int64_t{b.src_width} * ahead) * 4;
-    for (std::int64_t at = 0; at < std::int64_t{b.n} * 4; at += 64)
-      prefetch_at(b.s, static_cast<std::ptrdiff_t>(ahead_at + at));
+    ripple_band_ahead(b, y, kRowsAhead);
     const std::int32_t row_index = b.src_width * y;
     const auto pixel = [&](std::int32_t i) {
       std::int32_t px = 0;
@@ -57,10 +54,7 @@ void ripple_band_sse2(const RippleBand& b) noexcept {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + std::ptrdiff_t{i} * 4), v);
     };
     if (b.n < kLanes) {
-      for (std::int32_t i = 0; i < b.n; ++i) {
-        const std::int32_t px = pixel(i);
-        std::memcpy(d + std::ptrdiff_t{i} * 4, &px, 4);
-      }
+      for (std::int32_t i = 0; i < b.n; ++i) ripple_band_pixel(b, d, i, y);
       continue;
     }
     std::int32_t i = 0;
