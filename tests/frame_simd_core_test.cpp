@@ -19,6 +19,8 @@ namespace {
 TEST(FrameSimdCore, TheFastPathFollowsTheCpu) {
 #if defined(ZELT_FORCE_SCALAR)
   EXPECT_EQ(zelt::simd_isa(), zelt::Isa::kScalar);
+#elif defined(ZELT_MAX_ISA) && ZELT_MAX_ISA < 2
+  EXPECT_EQ(zelt::simd_isa(), zelt::Isa::kSse2) << "the build caps the fast paths at SSE2";
 #elif defined(__x86_64__) || defined(__i386__)
   unsigned a = 0, b = 0, c = 0, d = 0;
   bool avx2 = false;
@@ -29,6 +31,31 @@ TEST(FrameSimdCore, TheFastPathFollowsTheCpu) {
   }
   EXPECT_EQ(zelt::simd_isa(), avx2 ? zelt::Isa::kAvx2 : zelt::Isa::kSse2);
 #endif
+}
+
+// The kernel each instruction set gets: the widest one there is up to the
+// set, none on the scalar rules.
+int kernel_a() noexcept { return 1; }
+int kernel_b() noexcept { return 2; }
+TEST(FrameSimdCore, PickTakesTheWidestKernelUpToTheInstructionSet) {
+  using K = int (*)() noexcept;
+  using zelt::Isa;
+  struct Case {
+    Isa isa;
+    K sse2, avx2, want;
+  };
+  const Case cases[] = {
+      {Isa::kScalar, kernel_a, kernel_b, nullptr}, {Isa::kSse2, kernel_a, kernel_b, kernel_a},
+      {Isa::kAvx2, kernel_a, kernel_b, kernel_b},  {Isa::kAvx2, kernel_a, nullptr, kernel_a},
+      {Isa::kSse2, nullptr, kernel_b, nullptr},    {Isa::kAvx2, nullptr, kernel_b, kernel_b},
+      {Isa::kScalar, nullptr, kernel_b, nullptr},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(zelt::pick(c.isa, c.sse2, c.avx2), c.want) << static_cast<int>(c.isa);
+  // A missing kernel passed as nullptr.
+  EXPECT_EQ(zelt::pick(Isa::kAvx2, kernel_a, nullptr), K{kernel_a});
+  EXPECT_EQ(zelt::pick(Isa::kSse2, nullptr, kernel_b), K{nullptr});
+  EXPECT_EQ(zelt::pick(Isa::kAvx2, nullptr, kernel_b), K{kernel_b});
 }
 
 TEST(FrameSimdCore, Div255IsExactForEvery16BitValue) {
