@@ -74,9 +74,10 @@ void sse2_wide_divisions(const std::uint32_t* x, std::uint32_t* q255,
   _mm_storeu_si128(reinterpret_cast<__m128i*>(q65025), zelt::sse2::Ops::div65025_32(v));
 }
 void sse2_div_exact32(const std::uint32_t* x, const std::uint32_t* d, std::uint32_t* q) noexcept {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(q),
-                   zelt::sse2::Ops::div_exact32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
-                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(d))));
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(q),
+      zelt::sse2::Ops::div_exact32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(d))));
 }
 
 // The division kernels this CPU can run.
@@ -96,7 +97,8 @@ TEST(FrameSimdCore, Div255IsExactForEvery16BitValue) {
       std::uint16_t in[16], out[16];
       for (std::uint32_t j = 0; j < lanes; ++j) in[j] = static_cast<std::uint16_t>(x + j);
       k.div255_epu16(in, out);
-      for (std::uint32_t j = 0; j < lanes; ++j) ASSERT_EQ(out[j], (x + j) / 255) << k.name << " " << x + j;
+      for (std::uint32_t j = 0; j < lanes; ++j)
+        ASSERT_EQ(out[j], (x + j) / 255) << k.name << " " << x + j;
     }
   }
 }

@@ -70,11 +70,11 @@ std::uint8_t transfer_blt_by_id(std::int32_t destination, std::int32_t source, c
 // Dissolve takes the opacity as passed, 0 included.
 std::uint8_t blend_blt_by_id(std::int32_t destination, std::int32_t source, const CopyRect& r,
                              std::int32_t mode, std::int32_t opacity) noexcept {
-  return copy_by_id(destination, source, r, opacity == 0 && mode != kBlendDissolve,
-                    [mode, opacity](const BitmapView& dst, const BitmapView& src,
-                                    const CopyRect& c) {
-                      blend_blt(dst, src, c, mode, opacity, runtime_random());
-                    });
+  return copy_by_id(
+      destination, source, r, opacity == 0 && mode != kBlendDissolve,
+      [mode, opacity](const BitmapView& dst, const BitmapView& src, const CopyRect& c) {
+        blend_blt(dst, src, c, mode, opacity, runtime_random());
+      });
 }
 
 }  // namespace zelt

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "frame/frame.h"
 #include "frame/fill_rows.h"
+#include "frame/frame.h"
 #include "frame/geometry.h"
 #include "frame/simd.h"
 

@@ -305,7 +305,7 @@ bool convolve_cells_in_place(const BitmapView& view, const KernelCell* cells, st
 }
 
 bool convolve_cells_walk(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
-                           std::size_t count, std::int32_t divisor) noexcept {
+                         std::size_t count, std::int32_t divisor) noexcept {
   return convolve_run(view, &copy, cells, count, divisor, Isa::kScalar);
 }
 

@@ -50,7 +50,7 @@ bool convolve_cells_in_place(const BitmapView& view, const KernelCell* cells, st
                              std::int32_t divisor) noexcept;
 // The scalar reference of convolve_cells, pixel by pixel.
 bool convolve_cells_walk(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
-                           std::size_t count, std::int32_t divisor) noexcept;
+                         std::size_t count, std::int32_t divisor) noexcept;
 
 // A convolution strip spans kConvolveGroups vectors of pixels: two on
 // x86-64, one on 32-bit x86, where fewer registers hold the sums.
@@ -198,7 +198,7 @@ void pixelize(const BitmapView& view, std::int32_t block_width, std::int32_t blo
 // The same, block by block through accumulate_region and fill_region; the
 // reference, and the fallback when pixelize cannot have its row of sums.
 void pixelize_walk(const BitmapView& view, std::int32_t block_width,
-                       std::int32_t block_height) noexcept;
+                   std::int32_t block_height) noexcept;
 
 // ---- radial ripple ------------------------------------------------------
 
@@ -211,7 +211,7 @@ struct RippleCircleArgs {
 // e = (phase + k) rem length (exact, truncating). Every step in double,
 // the sine the library's own (frame/sine.h), so every build agrees.
 float ripple_circle_factor(std::int32_t phase, std::int32_t length, std::int32_t amplitude,
-                    std::int32_t k) noexcept;
+                           std::int32_t k) noexcept;
 
 // Scales bytes 0-2 of every pixel whose truncated single-precision distance
 // d from the centre is at most the radius by the factor for d rem length;
@@ -242,8 +242,8 @@ std::int32_t ripple_circle_row_avx2(std::uint8_t* p, std::int32_t x, std::int32_
 // offsets below 2^23. ripple_circle_apply_avx2 scales count pixels from p by
 // f[0 .. count − 1], reading up to 8 entries past the last.
 void ripple_circle_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
-                         std::int32_t radius, const float* by_distance, std::int64_t d_min,
-                         std::int64_t n) noexcept;
+                                std::int32_t radius, const float* by_distance, std::int64_t d_min,
+                                std::int64_t n) noexcept;
 void ripple_circle_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noexcept;
 bool ripple_circle_walk(const BitmapView& view, const RippleCircleArgs& args) noexcept;
 

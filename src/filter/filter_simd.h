@@ -66,8 +66,7 @@ std::int32_t small_strips(std::uint8_t* dst_row, std::int32_t x, std::int32_t la
     small_strip<O>(dst_row + std::ptrdiff_t{x} * 4, x - first, src, weights, count, divide);
   if (x <= last) {
     const std::int32_t start = last + 1 - kStrip;
-    small_strip<O>(dst_row + std::ptrdiff_t{start} * 4, start - first, src, weights, count,
-                   divide);
+    small_strip<O>(dst_row + std::ptrdiff_t{start} * 4, start - first, src, weights, count, divide);
     x = last + 1;
   }
   return x;

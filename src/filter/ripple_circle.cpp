@@ -12,7 +12,7 @@
 namespace zelt {
 
 float ripple_circle_factor(std::int32_t phase, std::int32_t length, std::int32_t amplitude,
-                    std::int32_t k) noexcept {
+                           std::int32_t k) noexcept {
   // phase + k is formed exactly before the remainder, which keeps the sign
   // of the dividend.
   const auto e = static_cast<std::int32_t>((std::int64_t{phase} + k) % length);
@@ -69,8 +69,8 @@ bool ripple_circle_mirrored(const BitmapView& view, const RippleCircleArgs& a,
                             decltype(&ripple_circle_factors_avx2) factors,
                             decltype(&ripple_circle_apply_avx2) apply) noexcept {
   constexpr std::int64_t kExact = std::int64_t{1} << 23;
-  if (a.cx <= -kExact || a.cx >= kExact || a.cy <= -kExact || a.cy >= kExact ||
-      box.x1 >= kExact || box.y1 >= kExact)
+  if (a.cx <= -kExact || a.cx >= kExact || a.cy <= -kExact || a.cy >= kExact || box.x1 >= kExact ||
+      box.y1 >= kExact)
     return false;
   const std::int64_t cx = a.cx, cy = a.cy;
   // Column offsets k_lo .. k_hi from the centre occur in the box.
@@ -132,14 +132,14 @@ void ripple_circle_rows(const BitmapView& view, const RippleCircleArgs& a,
     std::uint8_t* p = row;
     auto x = static_cast<std::int32_t>(box.x0);
     if (row_avx2 != nullptr) {
-      const std::int32_t done = row_avx2(p, x, static_cast<std::int32_t>(box.x1), cx, dy2,
-                                         a.radius, by_distance, d_min, n);
+      const std::int32_t done = row_avx2(p, x, static_cast<std::int32_t>(box.x1), cx, dy2, a.radius,
+                                         by_distance, d_min, n);
       x += done;
       p += std::ptrdiff_t{done} * 4;
     }
     if (row_sse2 != nullptr) {
-      const std::int32_t done = row_sse2(p, x, static_cast<std::int32_t>(box.x1), cx, dy2,
-                                         a.radius, by_distance, d_min, n);
+      const std::int32_t done = row_sse2(p, x, static_cast<std::int32_t>(box.x1), cx, dy2, a.radius,
+                                         by_distance, d_min, n);
       x += done;
       p += std::ptrdiff_t{done} * 4;
     }
@@ -181,7 +181,8 @@ bool ripple_circle_run(const BitmapView& view, const RippleCircleArgs& a, Isa is
   // occurs: when the distances cover a whole period, the period's table is
   // built first and shared.
   // kRippleCirclePadding entries of 1 follow, for the AVX2 walk's windows.
-  ScratchBuffer by_distance_buffer(static_cast<std::uint64_t>(n) + kRippleCirclePadding, sizeof(float));
+  ScratchBuffer by_distance_buffer(static_cast<std::uint64_t>(n) + kRippleCirclePadding,
+                                   sizeof(float));
   if (!by_distance_buffer.ok()) return false;
   float* by_distance = by_distance_buffer.as<float>();
   for (std::int64_t j = n; j < n + kRippleCirclePadding; ++j) by_distance[j] = 1.0f;
@@ -195,7 +196,7 @@ bool ripple_circle_run(const BitmapView& view, const RippleCircleArgs& a, Isa is
   } else {
     for (std::int64_t j = 0; j < n; ++j)
       by_distance[j] = ripple_circle_factor(a.phase, a.length, a.amplitude,
-                                     static_cast<std::int32_t>((d_min + j) % a.length));
+                                            static_cast<std::int32_t>((d_min + j) % a.length));
   }
   ripple_circle_rows(view, a, box, by_distance, d_min, n, isa);
   return true;

@@ -20,10 +20,9 @@
 
 namespace zelt {
 
-std::int32_t ripple_circle_row_avx2(std::uint8_t* p, std::int32_t x,
-                             std::int32_t x1, float cx, float dy2, std::int32_t radius,
-                             const float* by_distance, std::int64_t d_min,
-                             std::int64_t n) noexcept {
+std::int32_t ripple_circle_row_avx2(std::uint8_t* p, std::int32_t x, std::int32_t x1, float cx,
+                                    float dy2, std::int32_t radius, const float* by_distance,
+                                    std::int64_t d_min, std::int64_t n) noexcept {
   const std::int32_t x_start = x;
   const __m256 vcx = _mm256_set1_ps(cx), vdy2 = _mm256_set1_ps(dy2);
   const __m256 limit = _mm256_set1_ps(2147483648.0f), top = _mm256_set1_ps(255.0f);
@@ -65,9 +64,10 @@ std::int32_t ripple_circle_row_avx2(std::uint8_t* p, std::int32_t x,
                            _mm256_castsi256_ps(_mm256_slli_epi32(w, 28)));
     } else {
       const __m256i use = _mm256_andnot_si256(
-          _mm256_or_si256(outside,
-                          _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), j),
-                                          _mm256_cmpgt_epi32(j, _mm256_sub_epi32(vn, _mm256_set1_epi32(1))))),
+          _mm256_or_si256(
+              outside,
+              _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), j),
+                              _mm256_cmpgt_epi32(j, _mm256_sub_epi32(vn, _mm256_set1_epi32(1))))),
           _mm256_set1_epi32(-1));
       m = _mm256_mask_i32gather_ps(one, by_distance, j, _mm256_castsi256_ps(use), 4);
     }
@@ -83,8 +83,8 @@ std::int32_t ripple_circle_row_avx2(std::uint8_t* p, std::int32_t x,
 namespace zelt {
 
 void ripple_circle_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
-                         std::int32_t radius, const float* by_distance, std::int64_t d_min,
-                         std::int64_t n) noexcept {
+                                std::int32_t radius, const float* by_distance, std::int64_t d_min,
+                                std::int64_t n) noexcept {
   const __m256 vdy2 = _mm256_set1_ps(dy2), one = _mm256_set1_ps(1.0f);
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i vradius = _mm256_set1_epi32(radius);
@@ -93,7 +93,8 @@ void ripple_circle_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count,
   const __m256i beyond_window = _mm256_set1_epi32(~7);
   for (std::int32_t i = 0; i < count; i += 8, g += 8) {
     const __m256 dx = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(k_lo + i), steps));
-    const __m256i d = _mm256_cvttps_epi32(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), vdy2)));
+    const __m256i d =
+        _mm256_cvttps_epi32(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), vdy2)));
     const __m256i j = _mm256_sub_epi32(d, vd_min);
     // d grows with the offset: lane 0 has the smallest index.
     const std::int32_t base = _mm256_cvtsi256_si32(j);
@@ -108,8 +109,9 @@ void ripple_circle_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count,
           _mm256_cmpgt_epi32(d, vradius),
           _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), j),
                           _mm256_cmpgt_epi32(j, _mm256_sub_epi32(vn, _mm256_set1_epi32(1)))));
-      m = _mm256_mask_i32gather_ps(one, by_distance, j,
-                                   _mm256_castsi256_ps(_mm256_andnot_si256(skip, _mm256_set1_epi32(-1))), 4);
+      m = _mm256_mask_i32gather_ps(
+          one, by_distance, j,
+          _mm256_castsi256_ps(_mm256_andnot_si256(skip, _mm256_set1_epi32(-1))), 4);
     }
     _mm256_storeu_ps(g, m);
   }

@@ -39,9 +39,7 @@ inline void store_color(std::uint8_t* p, __m256i bytes) noexcept {
 // byte up.
 
 // The alpha byte of every pixel.
-inline __m256i alpha_bytes() noexcept {
-  return _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-}
+inline __m256i alpha_bytes() noexcept { return _mm256_set1_epi32(static_cast<int>(0xFF000000u)); }
 // The alpha bytes of x, the colour bytes 0.
 inline __m256i alpha_of(__m256i x) noexcept { return _mm256_and_si256(x, alpha_bytes()); }
 
@@ -68,8 +66,8 @@ inline __m256i join(__m256i x, __m256i c0, __m256i c1, __m256i c2) noexcept {
 // (vpackusdw saturates it), and alpha from x: packed as (b0 × 4, b1 × 4,
 // b2 × 4, alpha × 4) per half and shuffled back into pixel order.
 inline __m256i pack_color(__m256i x, __m256i c0, __m256i c1, __m256i c2) noexcept {
-  const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
-                                         0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4,
+                                         8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
   const __m256i words01 = _mm256_packus_epi32(c0, c1);
   const __m256i words2a = _mm256_packus_epi32(c2, _mm256_srli_epi32(x, 24));
   return _mm256_shuffle_epi8(_mm256_packus_epi16(words01, words2a), order);
@@ -81,11 +79,11 @@ inline __m256i twice(__m256i px, int first, int second) noexcept {
   const auto b = [](int i) { return static_cast<char>(i); };
   const int f = first, g = second;
   return _mm256_shuffle_epi8(
-      px, _mm256_setr_epi8(b(f), b(f), b(g), b(g), b(f + 4), b(f + 4), b(g + 4), b(g + 4),
-                           b(f + 8), b(f + 8), b(g + 8), b(g + 8), b(f + 12), b(f + 12),
-                           b(g + 12), b(g + 12), b(f), b(f), b(g), b(g), b(f + 4), b(f + 4),
-                           b(g + 4), b(g + 4), b(f + 8), b(f + 8), b(g + 8), b(g + 8),
-                           b(f + 12), b(f + 12), b(g + 12), b(g + 12)));
+      px,
+      _mm256_setr_epi8(b(f), b(f), b(g), b(g), b(f + 4), b(f + 4), b(g + 4), b(g + 4), b(f + 8),
+                       b(f + 8), b(g + 8), b(g + 8), b(f + 12), b(f + 12), b(g + 12), b(g + 12),
+                       b(f), b(f), b(g), b(g), b(f + 4), b(f + 4), b(g + 4), b(g + 4), b(f + 8),
+                       b(f + 8), b(g + 8), b(g + 8), b(f + 12), b(f + 12), b(g + 12), b(g + 12)));
 }
 
 // The last n (1..7) pixels at p through a buffer: loaded from it, mapped,
@@ -218,10 +216,10 @@ struct Ops {
   static F mulf(F a, F b) noexcept { return _mm256_mul_ps(a, b); }
   static void store_color_sums(std::uint8_t* p, const F* sums, F divisor) noexcept {
     const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f);
-    const __m256i ia =
-        _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_div_ps(sums[0], divisor), zero), top));
-    const __m256i ib =
-        _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_div_ps(sums[1], divisor), zero), top));
+    const __m256i ia = _mm256_cvttps_epi32(
+        _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(sums[0], divisor), zero), top));
+    const __m256i ib = _mm256_cvttps_epi32(
+        _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(sums[1], divisor), zero), top));
     const __m128i words0 =
         _mm_packs_epi32(_mm256_castsi256_si128(ia), _mm256_extracti128_si256(ia, 1));
     const __m128i words1 =

@@ -13,8 +13,9 @@
 namespace zelt {
 
 template <class O>
-concept LaneOps = requires(typename O::V v, typename O::F f, std::uint8_t* p, const std::uint8_t* cp,
-                           const float* fp, std::int32_t i, const typename O::F* fs, __m128i c) {
+concept LaneOps = requires(typename O::V v, typename O::F f, std::uint8_t* p,
+                           const std::uint8_t* cp, const float* fp, std::int32_t i,
+                           const typename O::F* fs, __m128i c) {
   { O::kPixels } -> std::convertible_to<int>;
   { O::kSumVectors } -> std::convertible_to<int>;
   // Bytes, 16-bit lanes and 32-bit lanes.

@@ -167,7 +167,8 @@ struct Ops {
       const __m128 v = _mm_div_ps(sums[j], divisor);
       n[j] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), top));
     }
-    sse2::store_color(p, _mm_packus_epi16(_mm_packs_epi32(n[0], n[1]), _mm_packs_epi32(n[2], n[3])));
+    sse2::store_color(p,
+                      _mm_packus_epi16(_mm_packs_epi32(n[0], n[1]), _mm_packs_epi32(n[2], n[3])));
   }
 };
 
