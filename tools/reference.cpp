@@ -59,7 +59,7 @@ std::string upper(std::string_view s) {
 std::string joined(const std::vector<std::string_view>& items) {
   std::string out;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i) out += i + 1 == items.size() ? " or " : "; ";
+    if (i) out += i + 1 == items.size() ? (items.size() > 2 ? "; or " : " or ") : "; ";
     out += items[i];
   }
   return out;
@@ -160,14 +160,72 @@ std::string enum_block(const ParamDoc& p) {
   os << "typedef enum " << p.enum_type << " {\n";
   for (std::size_t i = 0; i < p.choices.size(); ++i) {
     const auto& c = p.choices[i];
+    const std::string text = wrap(c.doc, "  /* ", "   * ", 93);
+    if (text.find('\n') + 1 == text.size())
+      os << text.substr(0, text.size() - 1) << " */\n";
+    else
+      os << text << "   */\n";
     os << "  " << p.constant_prefix << upper(c.name) << " = " << c.value
-       << (i + 1 < p.choices.size() ? "," : "") << " /* " << c.doc << " */\n";
+       << (i + 1 < p.choices.size() ? "," : "") << "\n";
   }
   os << "} " << p.enum_type << ";\n";
   return os.str();
 }
 
+// The header is plain ASCII, so every compiler reads it under any code page.
+std::string ascii(std::string_view s) {
+  static const std::pair<std::string_view, std::string_view> kMap[] = {
+      {"−", "-"}, {"×", "*"}, {"÷", "/"}, {"≥", ">="}, {"≤", "<="}, {"≡", "=="},
+      {"π", "pi"}, {"…", "..."}, {"→", "->"}, {"²", "^2"}, {"·", "*"}, {"’", "'"}};
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    bool done = false;
+    for (const auto& [from, to] : kMap) {
+      if (s.substr(i, from.size()) == from) {
+        out += to;
+        i += from.size();
+        done = true;
+        break;
+      }
+    }
+    if (done) continue;
+    out += static_cast<unsigned char>(s[i]) < 0x80 ? s[i] : '?';
+    ++i;
+  }
+  return out;
+}
+
+// "ZELT_API type ZELT_CALL name(" followed by the parameters, wrapped under
+// the opening parenthesis.
+std::string prototype(std::string_view lead, const ExportDoc& d) {
+  std::string head = std::string(lead) + std::string(d.name) + "(";
+  const std::string indent(head.size(), ' ');
+  std::string out = head, line = head;
+  const std::string params = c_params(d);
+  std::istringstream in(params);
+  std::vector<std::string> parts;
+  for (std::string part; std::getline(in, part, ',');) {
+    if (!part.empty() && part[0] == ' ') part.erase(0, 1);
+    parts.push_back(part);
+  }
+  out.clear();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string piece = parts[i] + (i + 1 < parts.size() ? "," : ");");
+    if (line.size() > indent.size() && line.size() + 1 + piece.size() > 100) {
+      out += line + "\n";
+      line = indent + piece;
+    } else {
+      line += (line.size() > indent.size() && line.back() != '(' ? " " : "") + piece;
+    }
+  }
+  return out + line + "\n";
+}
+
 }  // namespace
+
+std::string refusal_sentence(const ExportDoc& d) {
+  return d.refusals.empty() ? "" : "Refused when " + joined(d.refusals) + ".";
+}
 
 std::string_view result_name(zelt::ResultKind k) {
   switch (k) {
@@ -216,6 +274,10 @@ std::string check_reference() {
       if (bitmap != (mark == '@') || address != (mark == '&'))
         err << e.name << "." << p.name << ": kind " << kind_name(p.kind) << " disagrees with the table\n";
       if (p.doc.empty()) err << e.name << "." << p.name << ": no meaning\n";
+      // The header carries the texts in C comments.
+      for (std::string_view t : {p.doc, p.outside, p.unit, p.length})
+        if (t.find("*/") != t.npos || t.find("×/") != t.npos)
+          err << e.name << "." << p.name << ": a text would end a C comment\n";
       if (address && p.length.empty()) err << e.name << "." << p.name << ": no length\n";
       if (bitmap && p.role.empty()) err << e.name << "." << p.name << ": no role\n";
       for (const auto& c : p.choices)
@@ -327,20 +389,22 @@ std::string header_block() {
     }
     os << wrap("Result: " + std::string(d.result_doc), " * ", " * ", 96);
     if (!d.refusals.empty())
-      os << wrap("Refused when " + joined(d.refusals) + ".", " * ", " * ", 96);
+      os << wrap(refusal_sentence(d), " * ", " * ", 96);
     os << " */\n";
-    os << "ZELT_API " << c_result_type(e.result) << " ZELT_CALL " << d.name << "(" << c_params(d)
-       << ");\n\n";
+    os << prototype("ZELT_API " + c_result_type(e.result) + " ZELT_CALL ", d) << "\n";
   }
   os << "/* Function-pointer types for hosts that look the exports up by name\n"
         " * (GetProcAddress): zelt_<export>_fn. */\n";
   for (std::size_t i = 0; i < docs.size(); ++i) {
     const ExportDoc& d = docs[i];
-    os << "typedef " << c_result_type(zelt::kExports[i].result) << "(ZELT_CALL* zelt_" << d.name
-       << "_fn)(" << c_params(d) << ");\n";
+    const std::string lead = "typedef " + c_result_type(zelt::kExports[i].result) +
+                             "(ZELT_CALL* zelt_" + std::string(d.name) + "_fn)";
+    ExportDoc unnamed = d;
+    unnamed.name = "";
+    os << prototype(lead, unnamed);
   }
   os << "\n#ifdef __cplusplus\n}\n#endif\n\n" << kHeaderEnd << "\n";
-  return os.str();
+  return ascii(os.str());
 }
 
 std::string export_help(const ExportInfo& e, const ExportDoc& d) {
@@ -379,7 +443,7 @@ std::string export_help(const ExportInfo& e, const ExportDoc& d) {
   }
   if (!d.details.empty()) os << "\n" << comment_text(d.details, "  ");
   os << "\n" << wrap("Result: " + std::string(d.result_doc), "  ", "  ", 88);
-  if (!d.refusals.empty()) os << wrap("Refused when " + joined(d.refusals) + ".", "  ", "  ", 88);
+  if (!d.refusals.empty()) os << wrap(refusal_sentence(d), "  ", "  ", 88);
   return os.str();
 }
 
@@ -414,7 +478,7 @@ std::string reference_markdown(const PictureOf& picture, std::string_view galler
     const ExportInfo& e = zelt::kExports[i];
     os << "\n<a id=\"" << d.name << "\"></a>\n\n## " << e.ordinal << " " << d.name << "\n\n"
        << d.summary << "\n\n```c\n"
-       << c_result_type(e.result) << " " << d.name << "(" << c_params(d) << ");\n```\n\n";
+       << prototype(c_result_type(e.result) + " ", d) << "```\n\n";
     if (!d.params.empty()) {
       os << "| # | parameter | kind | meaning | unit | range | outside the range | try |\n"
             "|---|---|---|---|---|---|---|---|\n";

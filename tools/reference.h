@@ -41,6 +41,9 @@ inline constexpr std::string_view kHeaderEnd = "/* ---- end of the generated par
 // The text of `zeltfx help EXPORT`.
 std::string export_help(const zelt::ExportInfo& e, const zelt::ExportDoc& d);
 
+// "Refused when a; b; or c." (empty for an export that never refuses).
+std::string refusal_sentence(const zelt::ExportDoc& d);
+
 // "truth", "value", "zero", "one" or "text".
 std::string_view result_name(zelt::ResultKind k);
 

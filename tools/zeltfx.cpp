@@ -335,15 +335,8 @@ int run_export(const std::vector<std::string>& argv) {
   const bool refusable =
       e.result == zelt::ResultKind::Truth || (e.result == zelt::ResultKind::Value && doc.zero_refuses);
   if (refusable && r.value == 0) {
-    std::cerr << "zeltfx: " << e.name << " refused the call (result 0); it refuses when "
-              << [&] {
-                   std::string s;
-                   for (std::size_t k = 0; k < doc.refusals.size(); ++k)
-                     s += (k ? (k + 1 == doc.refusals.size() ? " or " : "; ") : "") +
-                          std::string(doc.refusals[k]);
-                   return s;
-                 }()
-              << "\n";
+    std::cerr << "zeltfx: " << e.name << " refused the call (result 0; nothing written). "
+              << refusal_sentence(doc) << "\n";
     return kExitRefused;
   }
   switch (e.result) {
