@@ -413,7 +413,9 @@ std::string export_help(const ExportInfo& e, const ExportDoc& d) {
   os << wrap(d.summary, "  ", "  ", 88) << "\n";
   os << "usage: zeltfx " << d.name;
   for (const auto& p : d.params) os << " " << p.name;
-  os << (d.params.empty() ? "" : " [-o OUT.png]") << "\n\n";
+  bool changes = false;
+  for (const auto& p : d.params) changes = changes || (p.kind == ParamKind::Bitmap && p.changed);
+  os << (changes ? " -o OUT.png" : "") << "\n\n";
   for (const auto& p : d.params) {
     std::string head = "  " + std::string(p.name);
     switch (p.kind) {
@@ -422,9 +424,10 @@ std::string export_help(const ExportInfo& e, const ExportDoc& d) {
       case ParamKind::Record: head += "  comma-separated list of " + std::string(p.length) + " integers"; break;
       case ParamKind::Int: {
         const std::string range = range_text(p);
-        if (!range.empty()) head += "  " + range;
+        head += "  int";
+        if (!range.empty()) head += " " + range;
         if (!p.unit.empty()) head += " " + std::string(p.unit);
-        if (p.preset) head += " (try " + std::to_string(*p.preset) + ")";
+        if (p.preset) head += ", try " + std::to_string(*p.preset);
         break;
       }
     }

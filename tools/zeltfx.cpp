@@ -350,7 +350,7 @@ int run_export(const std::vector<std::string>& argv) {
     case zelt::ResultKind::Value:
       std::cout << "result: " << r.value;
       if (!doc.zero_refuses && r.value == 0)
-        std::cout << " (also the result of a refused call: " << doc.result_doc << ")";
+        std::cout << " (a refused call gives 0 too. " << refusal_sentence(doc) << ")";
       std::cout << "\n";
       break;
     case zelt::ResultKind::Truth:
