@@ -552,8 +552,14 @@ inline const std::vector<ExportDoc>& export_docs() {
           "| enlarge the bottom-left quarter 2× | identity with k = 2 |\n"
           "| mirror left to right | a = −1, c = width − 1, e = 1, k = 1 |\n"
           "| mirror top to bottom | a = 1, e = −1, f = height − 1, k = 1 |\n"
-          "| perspective (far side at the top) | identity with h = 1, and c, f, k scaled to "
-          "match (e.g. a = 256, e = 256, k = 256, h = 1) |",
+          "| perspective tilt of a 256 × 192 bitmap, the top row narrowed | a = 383, b = −128, "
+          "e = 192, h = −1, k = 383 |\n\n"
+          "Enlarging n times about the bottom-left corner is the identity with k = n; shrinking "
+          "n times is a = e = n, k = 1. To map a rectangle onto any quadrilateral, compute the homography "
+          "from destination to source, scale it so its nine coefficients are integers of useful "
+          "precision (the quotients are formed in single precision) and pass them in the "
+          "order a, b, c (source column), d, e, f (source row), g, h, k (denominator), with "
+          "rows counted from the bottom.",
           kWholeResult,
           {kNoPixels, "the working copy cannot be allocated (nothing changes)"},
           {whole_bitmap("The bitmap that is redrawn in place.")}};
