@@ -3,9 +3,11 @@
 # headless Chromium, every image loads, every anchor resolves and nothing is
 # wider than the screen; and the command shown with each scene repeats it on
 # the saved inputs, giving the pictures' bytes.
-#   gallery_test.sh ZELTFX
+# The README's zeltfx examples run as written on the rendered gallery.
+#   gallery_test.sh ZELTFX [SOURCE_DIR]
 set -u
-zeltfx="$1"
+zeltfx=$(realpath "$1")
+src="${2:-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -65,5 +67,15 @@ for attrs, text in re.findall(r"<pre class=cmd([^>]*)>(.*?)</pre>", page, re.S):
                 bad.append(f"{text}: {out} differs from {picture}")
 assert not bad, "\n".join(bad[:5])
 PY
+
+if [ -n "$src" ]; then
+  # The block after "## zeltfx", with the tool and the gallery of this test.
+  sed -n '/^## zeltfx/,/^## /p' "$src/README.md" | sed -n '/^```sh$/,/^```$/p' | sed '1d;$d' |
+    sed -e "s#^z=build/native/bin/zeltfx g=build/gallery#z=$zeltfx g=$work/gallery#" \
+        -e "s#gallery build/gallery#gallery $work/gallery-again#" >"$work/readme.sh"
+  grep -q "^z=$zeltfx" "$work/readme.sh" || fail "no zeltfx examples in the README"
+  (cd "$work" && mkdir -p readme && cd readme && bash -e ../readme.sh >../readme.log 2>&1) ||
+    fail "the README's zeltfx examples: $(tail -n 1 "$work/readme.log")"
+fi
 
 if [ $failures -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; exit 1; fi
