@@ -310,7 +310,8 @@ int render_gallery(const std::string& dir) {
       family = s.exported;
       const zelt::ExportDoc* d = find_doc(family);
       body << "<section id=\"" << family << "\"><h2>" << html_escape(family) << "</h2>\n<p>"
-           << html_escape(d ? std::string(d->summary) : "") << " <a href=\"#contents\">contents</a>"
+           << html_escape(d ? std::string(d->summary) : "") << " <a href=\"../docs/reference.md#"
+           << family << "\">reference</a> · <a href=\"#contents\">contents</a>"
            << "</p>\n";
       toc << "<li><a href=\"#" << family << "\">" << family << "</a>:";
     }

@@ -143,6 +143,9 @@ std::string comment_text(std::string_view details, std::string_view lead) {
   for (std::string line; std::getline(in, line);) {
     if (line.empty()) {
       flush();
+      std::string blank(lead);
+      while (!blank.empty() && blank.back() == ' ') blank.pop_back();
+      if (!out.empty()) out += blank + "\n";
     } else if (line[0] == '|' || line.rfind("    ", 0) == 0) {
       flush();
       out += std::string(lead) + line + "\n";
@@ -257,6 +260,8 @@ std::string check_reference() {
       continue;
     }
     if (d.summary.empty() || d.result_doc.empty()) err << e.name << ": no summary or result\n";
+    if (d.details.find("*/") != std::string::npos || d.details.find("×/") != std::string::npos)
+      err << e.name << ": the details would end a C comment\n";
     const auto names = param_names(e);
     if (names.size() != d.params.size()) {
       err << e.name << ": " << d.params.size() << " documented parameters, " << names.size()
@@ -390,6 +395,7 @@ std::string header_block() {
     os << wrap("Result: " + std::string(d.result_doc), " * ", " * ", 96);
     if (!d.refusals.empty())
       os << wrap(refusal_sentence(d), " * ", " * ", 96);
+    if (!d.details.empty()) os << " *\n" << comment_text(d.details, " * ");
     os << " */\n";
     os << prototype("ZELT_API " + c_result_type(e.result) + " ZELT_CALL ", d) << "\n";
   }
