@@ -410,11 +410,11 @@ ZELT_API zelt_truth ZELT_CALL BitmapDrawCircle(int32_t bitmap, int32_t cx, int32
  *   bitmap (bitmap id, changed): The bitmap to draw into; it is resolved by each run's fill.
  *   cx: Column of the centre. Unit: pixels. May lie outside the bitmap.
  *   cy: Row of the centre; row 0 is the top row. Unit: pixels. May lie outside the bitmap.
- *   rx: Horizontal radius. Unit: pixels. Range 0 .. 215. Negative radii draw unspecified
- *     outlines inside the bitmap's bounds (no fault). Rings whose radii multiply to 2^30 or
- *     more are not drawn.
- *   ry: Vertical radius. Unit: pixels. Range 0 .. 215. As for rx; ry = 0 sets the centre pixel
- *     alone.
+ *   rx: Horizontal radius. Unit: pixels. Range 0 .. 4096. A negative radius draws whatever the
+ *     walks give, never outside the bitmap. Rings whose two radii multiply to 2^30 or more are
+ *     not drawn.
+ *   ry: Vertical radius; 0 sets the centre pixel alone. Unit: pixels. Range 0 .. 4096. As for
+ *     rx.
  *   thickness: Number of rings, both radii one smaller each time. Unit: rings. Range 1 and
  *     above. 1 or less draws one ring.
  *   reserved1: Accepted and passed to the inner rings; no effect. Any value has no effect.

@@ -92,6 +92,7 @@ check "kernel shorter than it reads"     1 "reads 9 integers" BitmapFilter rgba.
 check "kernel longer than it reads"      1 "12 given" BitmapFilter rgba.png 3 3 $k9,1,1,1 16 -o k.png
 check "even kernel width is one less"    0 "always 0" BitmapFilter rgba.png 4 3 $k9 16 -o k.png
 check "kernel of the right length"       0 "result: 0" BitmapFilter rgba.png 3 3 $k9 16 -o k.png
+check "a kernel of no cells reads none"  0 "result: 0" BitmapFilter rgba.png 0 3 "" 1 -o k0.png
 check "tile record too short"            1 "layer_record" BitmapTilemap $ids6 1,1,1,1,1,1 0,0 tiles.png 0 map.png 0 0 1 -o m.png
 check "tile ids for another grid"        1 "reads 6 integers" BitmapTilemap 384 1 0,0,1 tiles.png 0 map.png 0 0 1 -o m.png
 check "tile map of the right size"       0 "result: 1" BitmapTilemap $ids6 1,1,1,1,1,1 0,0,1 tiles.png 0 map.png 0 0 1 -o m.png

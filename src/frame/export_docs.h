@@ -5,7 +5,8 @@
 // mode-like parameters and, for arrays and records, how many 32-bit
 // integers the export reads. zeltfx prints it (`help`, `reference --json`,
 // `--markdown`, `--header`); the prototypes, constants and function-pointer
-// types of include/zeltcore.h and docs/reference.md are generated from it.
+// types of include/zeltcore.h and docs/reference.md are generated from it:
+// after a change here, `build/native/bin/zeltfx reference --update .`.
 //
 // Length expressions are integer arithmetic in C notation over the other
 // parameters' names (+ - * / %, division truncating toward zero),
@@ -457,11 +458,11 @@ inline const std::vector<ExportDoc>& export_docs() {
                   "May lie outside the bitmap."),
            number("cy", "Row of the centre; row 0 is the top row.", "pixels", std::nullopt,
                   std::nullopt, 96, "May lie outside the bitmap."),
-           number("rx", "Horizontal radius.", "pixels", 0, 215, 100,
-                  "Negative radii draw unspecified outlines inside the bitmap's bounds (no "
-                  "fault). Rings whose radii multiply to 2^30 or more are not drawn."),
-           number("ry", "Vertical radius.", "pixels", 0, 215, 60,
-                  "As for rx; ry = 0 sets the centre pixel alone."),
+           number("rx", "Horizontal radius.", "pixels", 0, 4096, 100,
+                  "A negative radius draws whatever the walks give, never outside the bitmap. "
+                  "Rings whose two radii multiply to 2^30 or more are not drawn."),
+           number("ry", "Vertical radius; 0 sets the centre pixel alone.", "pixels", 0, 4096,
+                  60, "As for rx."),
            number("thickness", "Number of rings, both radii one smaller each time.", "rings", 1,
                   std::nullopt, 3, "1 or less draws one ring."),
            number("reserved1", "Accepted and passed to the inner rings; no effect.", "",
