@@ -99,7 +99,7 @@ check "tile map of the right size"       0 "result: 1" BitmapTilemap $ids6 1,1,1
 check "no layers read no array element"  0 "result: 1" BitmapTilemap "" "" 0,0,0 tiles.png 0 map.png 0 0 1 -o m0.png
 check "refused call exits 3"             3 "refused" BitmapBLT rgba.png rgba.png 0 0 0 0 4 4 0 -o refused.png
 check "refused value result exits 3"     3 "length is 0 or less" BitmapRippleCircle rgba.png 4 4 0 0 50 5 -o refused.png
-check "bitmap without pixels refuses"    3 "has no pixels" BitmapBLT - rgba.png 0 0 0 0 1 1 255 --no-output
+check "bitmap without pixels refuses"    3 "without pixels: destination" BitmapBLT - rgba.png 0 0 0 0 1 1 255 --no-output
 check "constant result says so"          0 "always 0" BitmapRGBAInvert rgba.png -o inv.png
 check "constant result, no change"       0 "no pixel changed" BitmapColorBrightness - 50 --no-output
 check "value result 0 may be a refusal"  0 "refused" BitmapGetPixel rgba.png 99 0 3

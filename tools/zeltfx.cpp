@@ -358,8 +358,14 @@ int run_export(const std::vector<std::string>& argv) {
   const bool refusable =
       e.result == zelt::ResultKind::Truth || (e.result == zelt::ResultKind::Value && doc.zero_refuses);
   if (refusable && r.value == 0) {
+    std::string pixelless;
+    for (std::size_t k = 0; k < names.size(); ++k)
+      if (names[k].back() == '@' && values[k] == "-") {
+        pixelless += pixelless.empty() ? " Given without pixels: " : ", ";
+        pixelless += std::string(doc.params[k].name);
+      }
     std::cerr << "zeltfx: " << e.name << " refused the call (result 0; nothing written). "
-              << refusal_sentence(doc) << "\n";
+              << refusal_sentence(doc) << (pixelless.empty() ? "" : pixelless + ".") << "\n";
     return kExitRefused;
   }
   switch (e.result) {
