@@ -877,8 +877,7 @@ ZELT_API zelt_truth ZELT_CALL BitmapSplit(int32_t first, int32_t second, int32_t
  *   unused3: Accepted and never read. Any value has no effect.
  *   key: A cell layer is drawn only where its key equals this value. Any 32-bit value.
  * Result: 1 carried out, whatever the tile copies did; 0 refused.
- * Refused when the destination has no pixels or an array, the record or the sheet overlaps the
- * destination's pixels (the call would read what it writes).
+ * Refused when the destination has no pixels.
  *
  * The map covers the destination in columns = width / 32 by rows = height / 32 cells (a strip
  * narrower than 32 pixels at the right or bottom is never drawn). Every cell has layers =
@@ -905,7 +904,9 @@ ZELT_API zelt_truth ZELT_CALL BitmapSplit(int32_t first, int32_t second, int32_t
  * | row 2 (y 64) | 400 | 401 | ... | 407 |
  *
  * Tiles are drawn column by column from the left, each column from the top, layer 0 first, so
- * upper layers blend over lower ones. A tile beyond the sheet's edge is clipped away.
+ * upper layers blend over lower ones. A tile beyond the sheet's edge is clipped away. Where the
+ * sheet, an array or the record lies in the destination's pixels, every cell layer still runs
+ * in exactly this order and reads what the earlier ones wrote.
  */
 ZELT_API zelt_truth ZELT_CALL BitmapTilemap(int32_t tile_ids, int32_t keys, int32_t layer_record,
                                             int32_t sheet, int32_t unused1, int32_t destination,

@@ -857,11 +857,11 @@ inline const std::vector<ExportDoc>& export_docs() {
            "| row 2 (y 64) | 400 | 401 | … | 407 |\n\n"
            "Tiles are drawn column by column from the left, each column from the top, layer 0 "
            "first, so upper layers blend over lower ones. A tile beyond the sheet's edge is "
-           "clipped away.",
+           "clipped away. Where the sheet, an array or the record lies in the destination's "
+           "pixels, every cell layer still runs in exactly this order and reads what the "
+           "earlier ones wrote.",
            "1 carried out, whatever the tile copies did; 0 refused.",
-           {"the destination has no pixels",
-            "an array, the record or the sheet overlaps the destination's pixels (the call "
-            "would read what it writes)"},
+           {"the destination has no pixels"},
            {ids, keys, record,
             bitmap("sheet", "sheet", false,
                    "The tile sheet: tiles of 32 × 32 pixels, eight to a row. Without pixels "
