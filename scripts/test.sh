@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every suite: native, native with only the scalar rules,
 # native with the fast paths capped at SSE2, ASan + UBSan, the Win32 DLL
-# with its suites under wine (as built, and capped at SSE2), and a short
-# fuzz run of every export family. Ends with one summary line.
+# with its suites under wine (as built, and capped at SSE2), the installed
+# package with its consumers, and a short fuzz run of every export family.
+# Ends with one summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,6 +36,11 @@ for preset in win32 win32-sse2; do
   wineboot -i >/dev/null 2>&1 || true
   run_ctest "$preset"
 done
+
+echo "== package (install, consumers, release archive, README example)"
+export WINEPREFIX="$PWD/build/win32/wineprefix"
+bash scripts/package_test.sh
+passed=$((passed + 1))
 
 echo "== fuzz (short run)"
 bash scripts/fuzz.sh
