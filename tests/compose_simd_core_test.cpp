@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "compose/compose.h"
+#include "compose/compose_simd.h"
+#include "compose/compose_sse2.h"
 #include "frame/frame.h"
 #include "frame/simd_sse2.h"
 #include "simd_test_support.h"
@@ -305,6 +307,67 @@ TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalkForEveryColourPair) {
       for (const std::int32_t opacity : {1, 128, 254, 255})
         expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false);
     }
+}
+
+// Every destination byte against every source byte at every coverage u,
+// 2^24 triples, for the modes whose fast rows regroup the scalar formula
+// (one formula at every coverage, single-precision lanes, divisions by a
+// pixel's byte). At opacity 255, u is the source alpha, and 255 is full
+// coverage. Each colour byte of a pixel meets every (d, s) pair through its
+// own bijection, so a lane mixed up with another shows too.
+TEST(ComposeSimdCore, RegroupedBlendRowsMatchTheWalkForEveryByteTriple) {
+  constexpr std::int32_t kPairs = 256 * 256;
+  std::vector<std::uint8_t> d(std::size_t(kPairs) * 4), s(std::size_t(kPairs) * 4);
+  for (int sv = 0; sv < 256; ++sv)
+    for (int dv = 0; dv < 256; ++dv) {
+      const std::size_t i = std::size_t(sv * 256 + dv) * 4;
+      d[i] = std::uint8_t(dv), d[i + 1] = std::uint8_t(255 - dv), d[i + 2] = std::uint8_t(dv ^ 0x5A);
+      s[i] = std::uint8_t(sv), s[i + 1] = std::uint8_t(sv ^ 0xA5), s[i + 2] = std::uint8_t(255 - sv);
+      d[i + 3] = std::uint8_t(1 + (dv + sv) % 255);
+    }
+  const auto paths = zelt_test::runnable_fast_paths();
+  const auto rows = mode_rows();
+  for (const std::int32_t mode :
+       {zelt::kBlendMultiply, zelt::kBlendMultiplyOrScreen, zelt::kBlendSoftLight,
+        zelt::kBlendColorDodge, zelt::kBlendColorBurn, zelt::kBlendDivide}) {
+    const ModeRows& m = rows[std::size_t(4 + mode)];
+    ASSERT_EQ(m.mode, mode);
+    for (int u = 0; u < 256; ++u) {
+      for (std::size_t i = 3; i < s.size(); i += 4) s[i] = std::uint8_t(u);
+      auto ref = d;
+      m.walk(row_view(ref.data(), kPairs), row_view(s.data(), kPairs),
+             CopyRect{0, 0, 0, 0, kPairs, 1}, mode, 255);
+      for (const auto& path : paths) {
+        auto fast = d;
+        const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(mode) : m.pick_sse2(mode);
+        ASSERT_NE(row, nullptr) << path.name << " mode " << mode;
+        row(fast.data(), 0, s.data(), 0, kPairs, 1, 255);
+        if (fast != ref) {
+          std::size_t at = 0;
+          while (fast[at] == ref[at]) ++at;
+          FAIL() << path.name << " mode " << mode << " u=" << u << " byte " << at % 4 << ": d="
+                 << int(d[at]) << " s=" << int(s[at]) << " gives " << int(fast[at]) << ", not "
+                 << int(ref[at]) << " (pixel " << at / 4 << ")";
+        }
+      }
+    }
+  }
+}
+
+// The divisions of the single-precision rules: N / 255 through quot255 for
+// every N they pass it (0..65280), and N / 65025 as fl(N·fl(1/65025)) for
+// every N up to 2^24 (ByteLaneQuotientsAreExact).
+TEST(ComposeSimdCore, SinglePrecisionQuotientBy255IsExact) {
+  using O = zelt::sse2_lanes::Ops;
+  for (std::int32_t n = 0; n <= 65280; n += 4) {
+    const __m128 v = _mm_setr_ps(float(n), float(n + 1), float(n + 2), float(n + 3));
+    alignas(16) std::int32_t q[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(q), _mm_cvttps_epi32(zelt::simd::quot255<O>(v)));
+    for (std::int32_t k = 0; k < 4; ++k)
+      if (n + k <= 65280) {
+        ASSERT_EQ(q[k], (n + k) / 255) << n + k;
+      }
+  }
 }
 
 // Runs of pixels of one class (transparent destination, opaque source,
