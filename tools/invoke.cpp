@@ -1,7 +1,6 @@
 #include "invoke.h"
 
-#include <dlfcn.h>
-
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -49,11 +48,15 @@ const zelt::ExportInfo* find_export(std::string_view name) {
 }
 
 void* export_address(const zelt::ExportInfo& e) {
-  // Keeps the library linked in, so its exports can be looked up by name.
-  static const volatile auto keep = &INFO;
-  (void)keep;
-  if (!e.ready) return nullptr;
-  return dlsym(RTLD_DEFAULT, std::string(e.name).c_str());
+  // Every export's address, in the table's order.
+  static void* const kAddresses[] = {
+#define ZELT_EXPORT(ordinal, name, kind, ready, params) reinterpret_cast<void*>(&name),
+#include "frame/export_list.inc"
+#undef ZELT_EXPORT
+  };
+  if (!e.ready || e.ordinal < 1 || e.ordinal > static_cast<int>(std::size(kAddresses)))
+    return nullptr;
+  return kAddresses[e.ordinal - 1];
 }
 
 CallResult call_export(const zelt::ExportInfo& e, void* address,

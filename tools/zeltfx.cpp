@@ -4,12 +4,15 @@
 //   zeltfx list
 //   zeltfx EXPORT ARG... [-o OUT.png] [--max-mib N]
 //   zeltfx gallery DIR
+//   zeltfx digest
 //
 // Bitmap parameters take a PNG file (or "-" for a bitmap without pixels),
 // address parameters a comma-separated list of integers placed in host
 // memory, every other parameter a 32-bit integer. The changed destination
 // (the parameter named "destination", else the first bitmap) is written to
-// OUT.png and the export's result is printed.
+// OUT.png and the export's result is printed. `digest` prints one line per
+// gallery scene and per export over a fixed series of random calls, for
+// comparing two builds byte for byte.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "digest.h"
 #include "gallery.h"
 #include "invoke.h"
 #include "png_io.h"
@@ -61,7 +65,8 @@ std::vector<std::int32_t> parse_list(const std::string& name, const std::string&
 int usage() {
   std::cerr << "usage: zeltfx list\n"
                "       zeltfx EXPORT ARG... [-o OUT.png] [--max-mib N]\n"
-               "       zeltfx gallery DIR\n";
+               "       zeltfx gallery DIR\n"
+               "       zeltfx digest\n";
   return 2;
 }
 
@@ -167,6 +172,7 @@ int main(int argc, char** argv) {
   try {
     if (args.empty()) return zeltfx::usage();
     if (args[0] == "list") return zeltfx::list_exports();
+    if (args[0] == "digest" && args.size() == 1) return zeltfx::print_digests(std::cout);
     if (args[0] == "gallery") {
       if (args.size() != 2) return zeltfx::usage();
       return zeltfx::render_gallery(args[1]);
