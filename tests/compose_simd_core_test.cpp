@@ -8,6 +8,7 @@
 #include <cpuid.h>
 #endif
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <random>
@@ -484,6 +485,62 @@ TEST(ComposeSimdCore, TransferAndBlendOnOneBitmapKeepTheOrderedWalk) {
           << "," << r.dy;
     }
   }
+}
+
+// Dissolve's vector choice for every draw 0..32767 at opacities of every
+// class, the extremes included: whole vectors done, the rest left to the
+// caller and untouched.
+TEST(ComposeSimdCore, DissolveChoiceMatchesTheRuleForEveryDraw) {
+  constexpr std::int32_t kDraws = 32768, n = kDraws + 5;
+  std::vector<std::int32_t> draws(n);
+  for (std::int32_t i = 0; i < n; ++i) draws[std::size_t(i)] = i % kDraws;
+  const auto s = zelt_test::random_bytes(std::size_t(n) * 4, 41);
+  const auto d = zelt_test::random_bytes(std::size_t(n) * 4, 42);
+  for (const auto& path : zelt_test::runnable_fast_paths()) {
+    const zelt::DissolvePixels choose =
+        path.isa == zelt::Isa::kAvx2 ? zelt::dissolve_pixels_avx2 : zelt::dissolve_pixels_sse2;
+    const std::int32_t k = path.isa == zelt::Isa::kAvx2 ? 8 : 4;
+    for (const std::int32_t opacity : {INT_MIN, -1, 0, 1, 128, 255, 256, 257, INT_MAX}) {
+      auto fast = d;
+      ASSERT_EQ(choose(fast.data(), s.data(), draws.data(), n, opacity), n - n % k) << path.name;
+      for (std::int32_t i = 0; i < n; ++i) {
+        const bool take = i < n - n % k && draws[std::size_t(i)] % 258 <= opacity;
+        const auto& want = take ? s : d;
+        ASSERT_EQ(std::memcmp(&fast[std::size_t(i) * 4], &want[std::size_t(i) * 4], 4), 0)
+            << path.name << " opacity " << opacity << " draw " << draws[std::size_t(i)];
+      }
+    }
+  }
+}
+
+// Scripted draws for dissolve through blend_blt: 0, 1, 2, ... (mod 32768).
+struct CountingRandom {
+  static inline std::int32_t next = 0;
+  static std::uint32_t clock() noexcept { return 1; }
+  static void seed(std::uint32_t) noexcept { next = 0; }
+  static std::int32_t draw() noexcept { return next++ % 32768; }
+};
+
+// Dissolve on one bitmap with the draws in walk order: overlapping
+// rectangles keep the ordered walk, the same pixels and disjoint ones may
+// take the vector choice; every case against the rule pair by pair.
+TEST(ComposeSimdCore, DissolveOnOneBitmapKeepsTheOrderedWalk) {
+  const zelt::DissolveRandom random{CountingRandom::clock, CountingRandom::seed,
+                                    CountingRandom::draw};
+  std::uint32_t seed = 500;
+  for (const std::int32_t opacity : {0, 128, 256})
+    for (const CopyRect& r : kSelfRects) {
+      Twin t(19, 11, seed++);
+      zelt::blend_blt(t.fast_view, t.fast_view, r, zelt::kBlendDissolve, opacity, random);
+      std::int32_t draw = 0;
+      zelt::walk_copy_rect(t.ref_view, t.ref_view, r, [&](std::uint8_t* d, const std::uint8_t* s) {
+        if (draw++ % 258 <= opacity) std::memmove(d, s, 4);
+      });
+      ASSERT_EQ(CountingRandom::next, draw);
+      ASSERT_EQ(t.host.bytes(t.fast), t.host.bytes(t.ref))
+          << "opacity " << opacity << " rect " << r.sx << "," << r.sy << " -> " << r.dx << ","
+          << r.dy;
+    }
 }
 
 TEST(ComposeSimdCore, CopyOnOneBitmapKeepsTheOrderedWalk) {

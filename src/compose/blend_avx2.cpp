@@ -1,5 +1,5 @@
-// Fast rows of the blend modes (avx2): all but dissolve, whose draws come
-// one per pair from the generator (its rows are in dissolve_avx2.cpp).
+// Fast rows of the blend modes (avx2), and dissolve's choice over pairs
+// whose draws are made.
 #include "compose/compose.h"
 #include "compose/compose_avx2.h"
 #include "compose/compose_simd.h"
@@ -23,6 +23,11 @@ CopyRow blend_row_avx2(std::int32_t mode) noexcept {
     case kBlendDifference: return simd::rule_row<O, simd::BlendDifference<O>>;
     default: return nullptr;
   }
+}
+
+std::int32_t dissolve_pixels_avx2(std::uint8_t* d, const std::uint8_t* s, const std::int32_t* draws,
+                          std::int32_t n, std::int32_t opacity) noexcept {
+  return simd::dissolve_pixels<avx2_lanes::Ops>(d, s, draws, n, opacity);
 }
 
 }  // namespace zelt

@@ -1,5 +1,5 @@
-// Fast rows of the blend modes (sse2): all but dissolve, whose draws come
-// one per pair from the generator (its rows are in dissolve_sse2.cpp).
+// Fast rows of the blend modes (sse2), and dissolve's choice over pairs
+// whose draws are made.
 #include "compose/compose.h"
 #include "compose/compose_simd.h"
 #include "compose/compose_sse2.h"
@@ -23,6 +23,11 @@ CopyRow blend_row_sse2(std::int32_t mode) noexcept {
     case kBlendDifference: return simd::rule_row<O, simd::BlendDifference<O>>;
     default: return nullptr;
   }
+}
+
+std::int32_t dissolve_pixels_sse2(std::uint8_t* d, const std::uint8_t* s, const std::int32_t* draws,
+                          std::int32_t n, std::int32_t opacity) noexcept {
+  return simd::dissolve_pixels<sse2_lanes::Ops>(d, s, draws, n, opacity);
 }
 
 }  // namespace zelt

@@ -262,6 +262,11 @@ struct Ops : avx2::Ops {
   static F fdiv(F a, F b) noexcept { return _mm256_div_ps(a, b); }
   static F fmin(F a, F b) noexcept { return _mm256_min_ps(a, b); }
   static F fmax(F a, F b) noexcept { return _mm256_max_ps(a, b); }
+
+  static V trunc32(F x) noexcept { return _mm256_cvttps_epi32(x); }
+  static V gt32(V a, V b) noexcept { return _mm256_cmpgt_epi32(a, b); }
+  template <int kBits>
+  static V shl32(V a) noexcept { return _mm256_slli_epi32(a, kBits); }
 };
 
 }  // namespace zelt::avx2_lanes

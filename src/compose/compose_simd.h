@@ -667,6 +667,34 @@ struct BlendDifference {
   }
 };
 
+// Dissolve over the first pairs of a row whose draws are already made, one
+// per pair: the pixel at d takes all four bytes of the one at s where
+// r mod 258 ≤ opacity (any 32-bit opacity; r mod 258 is 0..257), for whole
+// vectors of O::kPixels pairs; returns how many pairs it did (the caller
+// does the rest). The draws are 0..32767: r / 258 is the truncation of
+// fl((r + 0.5)·fl(1/258)), since (r + 0.5) / 258 lies at least 0.5/258
+// from the integers and the two roundings move it by less than 2^-23·128
+// (checked for every r). Each pixel is one 32-bit lane, as are the draws.
+// d and s are the same pixels or do not overlap.
+template <class O>
+inline std::int32_t dissolve_pixels(std::uint8_t* d, const std::uint8_t* s,
+                                    const std::int32_t* draws, std::int32_t n,
+                                    std::int32_t opacity) noexcept {
+  using V = typename O::V;
+  constexpr std::int32_t k = O::kPixels;
+  const V op = O::set32(opacity);
+  const auto half = O::fset(0.5f), inverse = O::fset(1.0f / 258.0f);
+  std::int32_t i = 0;
+  for (; i + k <= n; i += k, d += 4 * k, s += 4 * k) {
+    const V r = O::load(reinterpret_cast<const std::uint8_t*>(draws + i));
+    const V q = O::trunc32(O::fmul(O::fadd(O::f_of32(r), half), inverse));
+    const V rest = O::sub32(r, O::add32(O::template shl32<8>(q), O::template shl32<1>(q)));
+    const V sv = O::load(s);
+    O::store(d, O::pick(O::gt32(rest, op), O::load(d), sv));
+  }
+  return i;
+}
+
 // The rectangle walk of one rule (a CopyRow): h rows of w pairs, with
 // opacity 255 on a path of its own.
 template <class O, class Rule>

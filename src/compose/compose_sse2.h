@@ -1,7 +1,7 @@
 // The operations of sse2::Ops plus single-precision lanes, for the blend
 // rules of compose_simd.h that divide by a pixel's byte or need products
 // wider than 16 bits (multiply, soft light, colour dodge, colour burn,
-// divide). SSE2 has no 32-bit multiply, but single precision holds every
+// divide) and for dissolve's test of its draws. SSE2 has no 32-bit multiply, but single precision holds every
 // integer below 2^24 exactly, and a sum, difference or product of such
 // integers is exact while its value stays below 2^24: the rules keep every
 // intermediate there and say why beside each step.
@@ -39,6 +39,13 @@ struct Ops : sse2::Ops {
   static F fdiv(F a, F b) noexcept { return _mm_div_ps(a, b); }
   static F fmin(F a, F b) noexcept { return _mm_min_ps(a, b); }
   static F fmax(F a, F b) noexcept { return _mm_max_ps(a, b); }
+
+  // 32-bit integer lanes.
+  static V trunc32(F x) noexcept { return _mm_cvttps_epi32(x); }
+  static V sub32(V a, V b) noexcept { return _mm_sub_epi32(a, b); }
+  static V gt32(V a, V b) noexcept { return _mm_cmpgt_epi32(a, b); }
+  template <int kBits>
+  static V shl32(V a) noexcept { return _mm_slli_epi32(a, kBits); }
 };
 
 }  // namespace zelt::sse2_lanes
