@@ -576,10 +576,22 @@ struct BlendSoftLight {
   }
 };
 
-// Colour dodge, y = 255 − s, in single precision:
-//   q = 255·d·u / y (255·d·u ≤ 255³ < 2^24), N = q + d·(255 − u) ≤ 255³,
-//   byte = min(N / 255, 255), N held at 65280 first (any larger N gives
-//   256 or more, and so 255, either way).
+// The partial rule shared by colour dodge and divide, in single precision:
+// (255·x·u / y + d·(255 − u)) / 255 with y held at 1 or more, before its
+// truncation (and the rules' clamp at 255): 255·x·u ≤ 255³ < 2^24, so the
+// quotient by y is exact, and N = quotient + d·(255 − u) ≤ 255³ is held at
+// 65280 before it is divided by 255 (any larger N gives 256 or more either
+// way, which the clamp makes 255).
+template <class O>
+inline typename O::F quotient_over_byte(typename O::F x, typename O::F df, typename O::F y,
+                                        typename O::F uf) noexcept {
+  const auto k = O::fset(255.0f);
+  const auto q = O::ftrunc(O::fdiv(O::fmul(O::fmul(k, x), uf), O::fmax(y, O::fset(1.0f))));
+  return quot255<O>(O::fmin(O::fadd(q, O::fmul(df, O::fsub(k, uf))), O::fset(65280.0f)));
+}
+
+// Colour dodge, y = 255 − s: min((255·d·u / y + d·(255 − u)) / 255, 255)
+// (quotient_over_byte with x = d).
 // At u = 255 with s < 255 this is min(255·d / y, 255), the full rule (d·255 /
 // y is below 255 exactly where d < y). s = 255 (y = 0, divided as 1) keeps
 // d partially and gives 255 at full coverage.
@@ -594,10 +606,7 @@ struct BlendColorDodge {
     const V k255 = O::set(255);
     const V v = in_floats<O>(d, s, u, [](F df, F sf, F uf) {
       const F k = O::fset(255.0f);
-      const F y = O::fmax(O::fsub(k, sf), O::fset(1.0f));
-      const F q = O::ftrunc(O::fdiv(O::fmul(O::fmul(k, df), uf), y));
-      const F n = O::fmin(O::fadd(q, O::fmul(df, O::fsub(k, uf))), O::fset(65280.0f));
-      return quot255<O>(n);
+      return quotient_over_byte<O>(df, df, O::fsub(k, sf), uf);
     });
     return O::pick(O::eq(s, k255), O::pick(full, k255, d), O::min_s(v, k255));
   }
@@ -631,9 +640,8 @@ struct BlendColorBurn {
   }
 };
 
-// Divide, in single precision:
-//   q = 255·s·u / d (at most 255³ < 2^24), N = q + d·(255 − u) ≤ 255³,
-//   byte = min(N / 255, 255), N held at 65280 first.
+// Divide: min((255·s·u / d + d·(255 − u)) / 255, 255) (quotient_over_byte
+// with x = s, y = d).
 // At u = 255 with d > 0 this is min(255·s / d, 255), the full rule (below
 // 255 exactly where s < d). d = 0 (divided as 1) gives s partially and 255
 // at full coverage.
@@ -647,11 +655,7 @@ struct BlendDivide {
   static V colour(V d, V s, V u, V full) noexcept {
     const V k255 = O::set(255);
     const V v = in_floats<O>(d, s, u, [](F df, F sf, F uf) {
-      const F k = O::fset(255.0f);
-      const F y = O::fmax(df, O::fset(1.0f));
-      const F q = O::ftrunc(O::fdiv(O::fmul(O::fmul(k, sf), uf), y));
-      const F n = O::fmin(O::fadd(q, O::fmul(df, O::fsub(k, uf))), O::fset(65280.0f));
-      return quot255<O>(n);
+      return quotient_over_byte<O>(sf, df, df, uf);
     });
     return O::pick(O::eq(d, O::zero()), O::pick(full, k255, s), O::min_s(v, k255));
   }
