@@ -284,10 +284,9 @@ void blend_dissolve(const BitmapView& dst, const BitmapView& src, const CopyRect
   // (dissolve_pixels_*), the batch's last pairs one by one. The draws are
   // made in walk order all the same, one per pair, and the choice draws
   // nothing, so batching them does not change which pairs are replaced.
-  DissolvePixels vector = nullptr;
-  const Isa isa = simd_isa();
-  if (isa != Isa::kScalar && !copy_order_matters(dst, src, r))
-    vector = isa == Isa::kAvx2 ? dissolve_pixels_avx2 : dissolve_pixels_sse2;
+  const DissolvePixels vector = copy_order_matters(dst, src, r)
+                                    ? nullptr
+                                    : pick(simd_isa(), dissolve_pixels_sse2, dissolve_pixels_avx2);
   constexpr std::int32_t kBatch = 256;
   const auto choose_batch = [vector, opacity, &choose](std::uint8_t* d, const std::uint8_t* s,
                                                        const std::int32_t* draws,

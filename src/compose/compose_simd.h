@@ -356,8 +356,8 @@ struct TransferBehind {
     const auto w = O::sub(O::set(510), c.u);
     const auto lo = O::div65025_32(O::add32(O::mul_wide_lo(s, tu), O::mul_wide_lo(da, w)));
     const auto hi = O::div65025_32(O::add32(O::mul_wide_hi(s, tu), O::mul_wide_hi(da, w)));
-    const auto colour = O::min_s(O::narrow32(lo, hi), O::set(255));
-    const auto out = O::pick(O::alpha_lanes(), O::add(a, O::div255(tu)), colour);
+    const auto color = O::min_s(O::narrow32(lo, hi), O::set(255));
+    const auto out = O::pick(O::alpha_lanes(), O::add(a, O::div255(tu)), color);
     const auto keep = O::or_(O::eq(a, O::set(255)), c.none);
     return O::pick(keep, d, out);
   }
@@ -408,7 +408,7 @@ struct BlendAddRule {
 };
 
 // A mode whose colour bytes come from one formula at every coverage
-// (kOneRule) gives colour(d, s, u, full): u is 255 at full coverage
+// (kOneRule) gives color(d, s, u, full): u is 255 at full coverage
 // (m = 65025), where the formula gives the full rule's byte, and `full`
 // marks those lanes for the few bytes where it does not. These modes take
 // alpha 255 at full coverage and have no empty rule: their alpha lane is
@@ -422,14 +422,14 @@ struct Blend {
     const V grown = O::add(d, O::div255_shift(O::mul(c.u, c.u)));
     if constexpr (requires { Mode::kOneRule; }) {
       static_assert(Mode::kAlphaAtFull && Mode::kEmpty == Empty::kNone);
-      const V out = O::pick(lanes, grown, Mode::colour(d, s, c.u, c.full));
+      const V out = O::pick(lanes, grown, Mode::color(d, s, c.u, c.full));
       return O::pick(O::eq(c.u, O::zero()), d, out);
     } else {
       V out = O::pick(lanes, grown, Mode::partial(d, s, c.u));
       out = O::pick(O::eq(c.u, O::zero()), d, out);
       if constexpr (Mode::kEmpty != Empty::kNone) {
-        const V colour = Mode::kEmpty == Empty::kSource ? s : O::zero();
-        out = O::pick(c.empty, O::pick(lanes, c.u, colour), out);
+        const V color = Mode::kEmpty == Empty::kSource ? s : O::zero();
+        out = O::pick(c.empty, O::pick(lanes, c.u, color), out);
       }
       const V full_alpha = Mode::kAlphaAtFull ? O::set(255) : d;
       const V full = O::pick(lanes, full_alpha, Mode::full(d, s));
@@ -493,7 +493,7 @@ struct BlendMultiply {
   static constexpr bool kAlphaAtFull = true;
   static constexpr Empty kEmpty = Empty::kNone;
   using V = typename O::V;
-  static V colour(V d, V s, V u, V) noexcept {
+  static V color(V d, V s, V u, V) noexcept {
     const V t = O::sub(O::set(65025), O::mul(u, O::sub(O::set(255), s)));
     const auto c = O::fset(1.0f / 65025.0f);
     return O::narrow_f(O::fmul(O::f_of32(O::mul_wide_lo(d, t)), c),
@@ -526,8 +526,8 @@ struct BlendMultiplyOrScreen {
   static constexpr bool kAlphaAtFull = true;
   static constexpr Empty kEmpty = Empty::kNone;
   using V = typename O::V;
-  static V colour(V d, V s, V u, V full) noexcept {
-    return O::pick(O::lt_s(d, O::set(128)), BlendMultiply<O>::colour(d, s, u, full),
+  static V color(V d, V s, V u, V full) noexcept {
+    return O::pick(O::lt_s(d, O::set(128)), BlendMultiply<O>::color(d, s, u, full),
                    BlendScreen<O>::partial(d, s, u));
   }
 };
@@ -562,7 +562,7 @@ struct BlendSoftLight {
   static constexpr Empty kEmpty = Empty::kNone;
   using V = typename O::V;
   using F = typename O::F;
-  static V colour(V d, V s, V u, V) noexcept {
+  static V color(V d, V s, V u, V) noexcept {
     return in_floats<O>(d, s, u, [](F df, F sf, F uf) {
       const F k255 = O::fset(255.0f), k65025 = O::fset(65025.0f);
       const F inner = O::fadd(O::fmul(k255, df),
@@ -602,7 +602,7 @@ struct BlendColorDodge {
   static constexpr Empty kEmpty = Empty::kNone;
   using V = typename O::V;
   using F = typename O::F;
-  static V colour(V d, V s, V u, V full) noexcept {
+  static V color(V d, V s, V u, V full) noexcept {
     const V k255 = O::set(255);
     const V v = in_floats<O>(d, s, u, [](F df, F sf, F uf) {
       const F k = O::fset(255.0f);
@@ -627,7 +627,7 @@ struct BlendColorBurn {
   static constexpr Empty kEmpty = Empty::kNone;
   using V = typename O::V;
   using F = typename O::F;
-  static V colour(V d, V s, V u, V full) noexcept {
+  static V color(V d, V s, V u, V full) noexcept {
     const V k255 = O::set(255);
     const V v = in_floats<O>(d, s, u, [](F df, F sf, F uf) {
       const F k = O::fset(255.0f);
@@ -652,7 +652,7 @@ struct BlendDivide {
   static constexpr Empty kEmpty = Empty::kNone;
   using V = typename O::V;
   using F = typename O::F;
-  static V colour(V d, V s, V u, V full) noexcept {
+  static V color(V d, V s, V u, V full) noexcept {
     const V k255 = O::set(255);
     const V v = in_floats<O>(d, s, u, [](F df, F sf, F uf) {
       return quotient_over_byte<O>(sf, df, df, uf);
