@@ -414,6 +414,13 @@ struct BlendAddRule {
 // alpha 255 at full coverage and have no empty rule: their alpha lane is
 // D3 + u·u / 255 throughout, which at u = 255 is at least 255 and clamps to
 // 255 when narrowed.
+// The traits of every mode with one formula at every coverage.
+struct OneRuleMode {
+  static constexpr bool kOneRule = true;
+  static constexpr bool kAlphaAtFull = true;
+  static constexpr Empty kEmpty = Empty::kNone;
+};
+
 template <class O, class Mode>
 struct Blend {
   typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
@@ -488,10 +495,7 @@ inline typename O::V in_floats(typename O::V d, typename O::V s, typename O::V u
 // (255 ≤ t ≤ 65025), and d·t ≤ 255·65025 < 2^24 is exact in 32-bit lanes
 // and in single precision.
 template <class O>
-struct BlendMultiply {
-  static constexpr bool kOneRule = true;
-  static constexpr bool kAlphaAtFull = true;
-  static constexpr Empty kEmpty = Empty::kNone;
+struct BlendMultiply : OneRuleMode {
   using V = typename O::V;
   static V color(V d, V s, V u, V) noexcept {
     const V t = O::sub(O::set(65025), O::mul(u, O::sub(O::set(255), s)));
@@ -521,10 +525,7 @@ struct BlendScreen {
 // the screen partial rule at u = 255 is (0 + screen·255) / 255, the full
 // screen value.
 template <class O>
-struct BlendMultiplyOrScreen {
-  static constexpr bool kOneRule = true;
-  static constexpr bool kAlphaAtFull = true;
-  static constexpr Empty kEmpty = Empty::kNone;
+struct BlendMultiplyOrScreen : OneRuleMode {
   using V = typename O::V;
   static V color(V d, V s, V u, V full) noexcept {
     return O::pick(O::lt_s(d, O::set(128)), BlendMultiply<O>::color(d, s, u, full),
@@ -556,10 +557,7 @@ struct BlendLinearBurn {
 //   byte = N / 255.
 // At u = 255: N / 255 = (255·K / 65025) / 255 = K / 65025, the full rule.
 template <class O>
-struct BlendSoftLight {
-  static constexpr bool kOneRule = true;
-  static constexpr bool kAlphaAtFull = true;
-  static constexpr Empty kEmpty = Empty::kNone;
+struct BlendSoftLight : OneRuleMode {
   using V = typename O::V;
   using F = typename O::F;
   static V color(V d, V s, V u, V) noexcept {
@@ -596,10 +594,7 @@ inline typename O::F quotient_over_byte(typename O::F x, typename O::F df, typen
 // y is below 255 exactly where d < y). s = 255 (y = 0, divided as 1) keeps
 // d partially and gives 255 at full coverage.
 template <class O>
-struct BlendColorDodge {
-  static constexpr bool kOneRule = true;
-  static constexpr bool kAlphaAtFull = true;
-  static constexpr Empty kEmpty = Empty::kNone;
+struct BlendColorDodge : OneRuleMode {
   using V = typename O::V;
   using F = typename O::F;
   static V color(V d, V s, V u, V full) noexcept {
@@ -621,10 +616,7 @@ struct BlendColorDodge {
 // 255 exactly where 255 − d < s). s = 0 (divided as 1) gives 255 − d
 // partially and 0 at full coverage.
 template <class O>
-struct BlendColorBurn {
-  static constexpr bool kOneRule = true;
-  static constexpr bool kAlphaAtFull = true;
-  static constexpr Empty kEmpty = Empty::kNone;
+struct BlendColorBurn : OneRuleMode {
   using V = typename O::V;
   using F = typename O::F;
   static V color(V d, V s, V u, V full) noexcept {
@@ -646,10 +638,7 @@ struct BlendColorBurn {
 // 255 exactly where s < d). d = 0 (divided as 1) gives s partially and 255
 // at full coverage.
 template <class O>
-struct BlendDivide {
-  static constexpr bool kOneRule = true;
-  static constexpr bool kAlphaAtFull = true;
-  static constexpr Empty kEmpty = Empty::kNone;
+struct BlendDivide : OneRuleMode {
   using V = typename O::V;
   using F = typename O::F;
   static V color(V d, V s, V u, V full) noexcept {
