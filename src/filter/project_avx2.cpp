@@ -14,9 +14,10 @@ namespace zelt {
 // bounds tested before truncation, and the copy's pixel fetched only for
 // the lanes inside (a masked gather; the others stay 0). An inside pixel's
 // index trunc(V) × W + trunc(U) lies below W × H.
-std::int32_t project_row_avx2(std::uint8_t* row, const std::uint8_t* copy_base,
-                              std::int32_t width, std::int32_t height, const ProjectiveMap& t,
-                              std::int32_t nu, std::int32_t nv, std::int32_t nw) noexcept {
+std::int32_t project_row_avx2(std::uint8_t* row, std::int32_t width, const BitmapView& copy,
+                              const ProjectiveMap& t, std::int32_t nu, std::int32_t nv,
+                              std::int32_t nw) noexcept {
+  const std::int32_t height = copy.height;
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const auto lane_forms = [&](std::int32_t factor, std::int32_t start) {
     return _mm256_add_epi32(_mm256_set1_epi32(start),
@@ -30,7 +31,7 @@ std::int32_t project_row_avx2(std::uint8_t* row, const std::uint8_t* copy_base,
   const __m256 wv = _mm256_set1_ps(static_cast<float>(width));
   const __m256 hv = _mm256_set1_ps(static_cast<float>(height));
   const __m256i width_v = _mm256_set1_epi32(width);
-  const auto* base = reinterpret_cast<const int*>(copy_base);
+  const auto* base = reinterpret_cast<const int*>(copy.base);
   std::int32_t x = 0;
   for (; x + 8 <= width; x += 8) {
     const __m256 is_zero = _mm256_castsi256_ps(_mm256_cmpeq_epi32(vw, _mm256_setzero_si256()));
