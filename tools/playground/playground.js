@@ -1,0 +1,705 @@
+// The playground: every export of the library, built to WebAssembly, on a
+// picture of the user's. The controls are made from the parameter reference
+// (reference.js). The page plays the host: it lays out the bitmap records
+// in the module's memory exactly as a host application does, with 32-bit
+// addresses, and calls the exports unchanged.
+(function () {
+  'use strict';
+
+  const REF = window.ZELT_REFERENCE;
+  const SAMPLES = ['photo', 'gradient', 'checker', 'alpha', 'sprite', 'transparent', 'white',
+                   'greymap', 'tiles'];
+  // The picture each kind of bitmap starts with; sizes of 0 follow the main picture.
+  const ROLE_START = {
+    destination: ['image', 0, 0], target: ['image', 0, 0], bitmap: ['image', 0, 0],
+    first: ['image', 0, 0], source: ['sample:sprite', 256, 256], sheet: ['sample:tiles', 256, 128],
+    grey_map: ['sample:greymap', 0, 0], second: ['sample:gradient', 0, 0],
+  };
+  const MAX_SIDE = 4096;
+  const MAX_ARRAY = 1 << 16;
+
+  const $ = (id) => document.getElementById(id);
+  let M = null;  // the module
+  const state = {
+    exp: null,          // the reference entry of the chosen export
+    ints: {},           // parameter name → 32-bit integer
+    arrays: {},         // parameter name → array of integers
+    bitmaps: {},        // parameter name → {choice, width, height}
+    image: null,        // the main picture: {label, width, height, rgba}
+    output: null,       // the bitmap parameter shown as "after"
+    last: null,         // what the last redraw gave
+    pending: false,
+  };
+  const sampleCache = new Map();
+
+  // ---- images: RGBA top row first (canvas) <-> BGRA bottom row first (bitmap) ----
+
+  // Bitmap bytes (BGRA, bottom row first) of an RGBA image given top row first.
+  function toBitmapBytes(width, height, rgba) {
+    const out = new Uint8Array(width * height * 4);
+    const row = width * 4;
+    for (let y = 0; y < height; ++y) {
+      let s = y * row, d = (height - 1 - y) * row;
+      for (let x = 0; x < width; ++x, s += 4, d += 4) {
+        out[d] = rgba[s + 2];
+        out[d + 1] = rgba[s + 1];
+        out[d + 2] = rgba[s];
+        out[d + 3] = rgba[s + 3];
+      }
+    }
+    return out;
+  }
+
+  // RGBA top row first of bitmap bytes (BGRA, bottom row first).
+  function fromBitmapBytes(width, height, bytes) {
+    const out = new Uint8ClampedArray(width * height * 4);
+    const row = width * 4;
+    for (let y = 0; y < height; ++y) {
+      let s = (height - 1 - y) * row, d = y * row;
+      for (let x = 0; x < width; ++x, s += 4, d += 4) {
+        out[d] = bytes[s + 2];
+        out[d + 1] = bytes[s + 1];
+        out[d + 2] = bytes[s];
+        out[d + 3] = bytes[s + 3];
+      }
+    }
+    return out;
+  }
+
+  // A gallery sample drawn by the module (BGRA top row first) as an RGBA image.
+  function sample(name, width, height) {
+    const key = name + ':' + width + 'x' + height;
+    if (sampleCache.has(key)) return sampleCache.get(key);
+    const nameBytes = new TextEncoder().encode(name + '\0');
+    const namePtr = M._malloc(nameBytes.length);
+    M.HEAPU8.set(nameBytes, namePtr);
+    const p = M._zelt_play_sample(namePtr, width, height);
+    M._free(namePtr);
+    if (p === 0) throw new Error('no sample ' + name);
+    const bgra = M.HEAPU8.subarray(p, p + width * height * 4);
+    const rgba = new Uint8ClampedArray(bgra.length);
+    for (let i = 0; i < bgra.length; i += 4) {
+      rgba[i] = bgra[i + 2];
+      rgba[i + 1] = bgra[i + 1];
+      rgba[i + 2] = bgra[i];
+      rgba[i + 3] = bgra[i + 3];
+    }
+    M._free(p);
+    const img = { label: 'sample ' + name, width, height, rgba };
+    sampleCache.set(key, img);
+    if (sampleCache.size > 24) sampleCache.delete(sampleCache.keys().next().value);
+    return img;
+  }
+
+  // The browser decodes the file; the canvas gives its straight-alpha bytes.
+  async function decodeFile(file) {
+    const bitmap = await createImageBitmap(file, { premultiplyAlpha: 'none',
+                                                   colorSpaceConversion: 'none' });
+    if (bitmap.width > MAX_SIDE || bitmap.height > MAX_SIDE)
+      throw new Error('pictures up to ' + MAX_SIDE + ' pixels a side');
+    const c = document.createElement('canvas');
+    c.width = bitmap.width;
+    c.height = bitmap.height;
+    const g = c.getContext('2d', { willReadFrequently: true });
+    g.drawImage(bitmap, 0, 0);
+    const data = g.getImageData(0, 0, c.width, c.height).data;
+    return { label: file.name, width: c.width, height: c.height, rgba: new Uint8ClampedArray(data) };
+  }
+
+  // ---- the host: records in the module's memory ----
+
+  // Lays out bitmaps, pixel-less bitmaps and arrays the way the host does and
+  // frees them all at once. Records: HostObject at id × 2 (+16: HostBitmap),
+  // HostBitmap (+8: PixelStore, null without pixels), PixelStore (+8:
+  // header, +12: top row, +16: lowest-addressed pixel), header (+4: width,
+  // +8: height).
+  class Host {
+    constructor() { this.blocks = []; }
+    take(bytes) {
+      const p = M._malloc(bytes);
+      if (p === 0) throw new Error('out of memory');
+      this.blocks.push(p);
+      M.HEAPU8.fill(0, p, p + bytes);
+      return p;
+    }
+    word(at, value) { M.HEAP32[at >> 2] = value; }
+    object(hostBitmap) {
+      const object = this.take(20);
+      this.word(object + 16, hostBitmap);
+      return object >>> 1;  // malloc's addresses are even
+    }
+    bitmap(width, height, bytes) {
+      const block = this.take(width * height * 4 + 16);
+      if (bytes) M.HEAPU8.set(bytes, block);
+      const header = this.take(40), store = this.take(20), hostBitmap = this.take(12);
+      this.word(header, 40);
+      this.word(header + 4, width);
+      this.word(header + 8, height);
+      this.word(store + 8, header);
+      this.word(store + 12, height > 0 ? block + (height - 1) * width * 4 : block);
+      this.word(store + 16, block);
+      this.word(hostBitmap + 8, store);
+      return { id: this.object(hostBitmap), block, width, height };
+    }
+    pixelless() { return { id: this.object(this.take(12)), block: 0, width: 0, height: 0 }; }
+    array(values) {
+      const p = this.take(values.length * 4 + 4);
+      M.HEAP32.set(Int32Array.from(values), p >> 2);
+      return p;
+    }
+    free() {
+      for (const p of this.blocks) M._free(p);
+      this.blocks = [];
+    }
+  }
+
+  function cString(p) {
+    if (p === 0) return '';
+    let end = p;
+    while (M.HEAPU8[end] !== 0) ++end;
+    return new TextDecoder().decode(M.HEAPU8.subarray(p, end));
+  }
+
+  // ---- the reference: parameters and lengths ----
+
+  // The value of a length expression over other parameters ("kernel_width *
+  // kernel_height", "64"): + - * / and parentheses over integers and names.
+  function evalLength(expr, ints) {
+    const tokens = String(expr).match(/\s*([A-Za-z_]\w*|\d+|[-+*/()])/g) || [];
+    let i = 0;
+    const next = () => (tokens[i] || '').trim();
+    function atom() {
+      const t = next(); ++i;
+      if (t === '(') { const v = sum(); ++i; return v; }
+      if (t === '-') return -atom();
+      if (/^\d+$/.test(t)) return Number(t);
+      if (t in ints) return ints[t];
+      throw new Error('length ' + expr);
+    }
+    function product() {
+      let v = atom();
+      while (next() === '*' || next() === '/') {
+        const op = next(); ++i;
+        const w = atom();
+        v = op === '*' ? v * w : Math.trunc(v / w);
+      }
+      return v;
+    }
+    function sum() {
+      let v = product();
+      while (next() === '+' || next() === '-') {
+        const op = next(); ++i;
+        const w = product();
+        v = op === '+' ? v + w : v - w;
+      }
+      return v;
+    }
+    const v = sum();
+    return Number.isFinite(v) ? v : 0;
+  }
+
+  // The number of integers an array parameter hands over, within 0..MAX_ARRAY.
+  function arrayLength(p) {
+    let n;
+    try { n = evalLength(p.length ?? 0, state.ints); } catch (e) { n = state.arrays[p.name].length; }
+    return Math.max(0, Math.min(MAX_ARRAY, n));
+  }
+
+  // Columns and rows of a "a * b" length: shown as a grid.
+  function gridShape(p) {
+    const m = /^\s*([A-Za-z_]\w*)\s*\*\s*([A-Za-z_]\w*)\s*$/.exec(String(p.length ?? ''));
+    return m ? { columns: m[1], rows: m[2] } : null;
+  }
+
+  const toInt32 = (v) => {
+    const n = Math.trunc(Number(v));
+    return Number.isFinite(n) ? n | 0 : 0;
+  };
+
+  // ---- the controls ----
+
+  function el(tag, attrs, ...children) {
+    const e = document.createElement(tag);
+    for (const [k, v] of Object.entries(attrs || {})) {
+      if (k === 'class') e.className = v;
+      else if (k in e && typeof v !== 'string') e[k] = v;
+      else e.setAttribute(k, v);
+    }
+    for (const c of children) if (c != null) e.append(c);
+    return e;
+  }
+
+  function bitmapChoices() {
+    const list = [['image', 'your picture (' + (state.image ? state.image.label : '…') + ')']];
+    for (const s of SAMPLES) list.push(['sample:' + s, 'sample ' + s]);
+    list.push(['none', 'a bitmap without pixels']);
+    return list;
+  }
+
+  function bitmapControl(p) {
+    const b = state.bitmaps[p.name];
+    const select = el('select', { 'data-param': p.name });
+    for (const [v, label] of bitmapChoices()) select.append(el('option', { value: v }, label));
+    select.value = b.choice;
+    const w = el('input', { type: 'number', class: 'size', min: '1', max: String(MAX_SIDE),
+                            title: 'width (0: as the main picture)', 'data-size': 'width' });
+    const h = el('input', { type: 'number', class: 'size', min: '1', max: String(MAX_SIDE),
+                            title: 'height (0: as the main picture)', 'data-size': 'height' });
+    w.value = String(b.width);
+    h.value = String(b.height);
+    const thumb = el('canvas', { class: 'thumb', 'data-thumb': p.name });
+    const sizes = el('span', {}, w, ' × ', h);
+    const showSizes = () => { sizes.style.display = b.choice.startsWith('sample:') ? '' : 'none'; };
+    showSizes();
+    select.addEventListener('change', () => { b.choice = select.value; showSizes(); schedule(); });
+    w.addEventListener('input', () => { b.width = toInt32(w.value); schedule(); });
+    h.addEventListener('input', () => { b.height = toInt32(h.value); schedule(); });
+    return el('div', { class: 'row' }, select, sizes, thumb);
+  }
+
+  function intControl(p) {
+    const v = state.ints[p.name];
+    const number = el('input', { type: 'number', step: '1', 'data-param': p.name });
+    number.value = String(v);
+    const outside = el('div', { class: 'outside' });
+    const showOutside = () => {
+      const x = state.ints[p.name];
+      const out = (p.min !== undefined && x < p.min) || (p.max !== undefined && x > p.max);
+      outside.textContent = out && p.outside ? 'outside ' + p.min + '..' + p.max + ': ' + p.outside : '';
+    };
+    showOutside();
+    if (p.choices && p.choices.length) {
+      const select = el('select', { 'data-choice': p.name });
+      for (const c of p.choices) select.append(el('option', { value: String(c.value), title: c.doc || '' },
+                                                  c.value + ' ' + c.name));
+      select.value = String(v);
+      const doc = el('div', { class: 'doc' });
+      const showDoc = () => {
+        const c = p.choices.find((c) => c.value === state.ints[p.name]);
+        doc.textContent = c ? c.doc || '' : '';
+        if (c) select.value = String(c.value);
+      };
+      showDoc();
+      select.addEventListener('change', () => {
+        state.ints[p.name] = toInt32(select.value);
+        number.value = select.value;
+        showDoc(); showOutside(); schedule();
+      });
+      number.addEventListener('input', () => {
+        state.ints[p.name] = toInt32(number.value);
+        showDoc(); showOutside(); schedule();
+      });
+      return [el('div', { class: 'row' }, select, number), doc, outside];
+    }
+    const row = el('div', { class: 'row' });
+    if (p.min !== undefined && p.max !== undefined && p.max > p.min && p.max - p.min <= 1e6) {
+      const range = el('input', { type: 'range', min: String(p.min), max: String(p.max), step: '1',
+                                  'data-range': p.name });
+      range.value = String(v);
+      range.addEventListener('input', () => {
+        state.ints[p.name] = toInt32(range.value);
+        number.value = range.value;
+        showOutside(); refreshArrays(); schedule();
+      });
+      number.addEventListener('input', () => {
+        state.ints[p.name] = toInt32(number.value);
+        range.value = String(state.ints[p.name]);
+        showOutside(); refreshArrays(); schedule();
+      });
+      row.append(range);
+    } else {
+      number.addEventListener('input', () => {
+        state.ints[p.name] = toInt32(number.value);
+        showOutside(); refreshArrays(); schedule();
+      });
+    }
+    row.append(number);
+    return [row, outside];
+  }
+
+  // An array: a grid when its length is a product of two parameters (a
+  // kernel), else a list of integers.
+  function arrayControl(p) {
+    const box = el('div', { 'data-array': p.name });
+    const render = () => {
+      box.textContent = '';
+      const values = state.arrays[p.name];
+      const n = arrayLength(p);
+      while (values.length < n) values.push(0);
+      const shape = gridShape(p);
+      if (shape && n > 0 && n <= 400) {
+        const columns = Math.max(1, state.ints[shape.columns]);
+        const grid = el('div', { class: 'grid' });
+        grid.style.gridTemplateColumns = 'repeat(' + Math.min(columns, 20) + ', auto)';
+        for (let i = 0; i < n; ++i) {
+          const cell = el('input', { type: 'number', step: '1', 'data-index': String(i) });
+          cell.value = String(values[i]);
+          cell.addEventListener('input', () => { values[i] = toInt32(cell.value); schedule(); });
+          grid.append(cell);
+        }
+        box.append(grid);
+      } else {
+        const text = el('textarea', { rows: '3' });
+        text.value = values.slice(0, Math.max(n, 1)).join(', ');
+        text.addEventListener('input', () => {
+          const parsed = text.value.split(/[\s,]+/).filter((s) => s !== '').map(toInt32);
+          values.length = 0;
+          values.push(...parsed);
+          schedule();
+        });
+        box.append(text);
+      }
+      box.append(el('div', { class: 'doc' }, 'reads ' + n + ' integer' + (n === 1 ? '' : 's') +
+                                             ' (' + p.length + ')'));
+    };
+    box.render = render;
+    render();
+    return box;
+  }
+
+  function refreshArrays() {
+    for (const box of document.querySelectorAll('[data-array]')) {
+      const p = state.exp.params.find((q) => q.name === box.dataset.array);
+      const shape = gridShape(p);
+      // Grids follow their sizes; lists keep the text being typed.
+      if (shape) box.render();
+    }
+  }
+
+  function buildControls() {
+    const params = $('params');
+    params.textContent = '';
+    for (const p of state.exp.params) {
+      const head = el('div', { class: 'row' }, el('span', { class: 'name' }, p.name),
+                      p.unit ? el('span', { class: 'unit' }, '(' + p.unit + ')') : null,
+                      p.kind === 'bitmap' ? el('span', { class: 'unit' },
+                                               p.role + (p.changed ? ', changed by the call' : '')) : null);
+      const box = el('div', { class: 'param' }, head);
+      if (p.kind === 'bitmap') box.append(bitmapControl(p));
+      else if (p.kind === 'int') box.append(...intControl(p));
+      else box.append(arrayControl(p));
+      if (p.doc) box.append(el('div', { class: 'doc' }, p.doc));
+      params.append(box);
+    }
+    if (!state.exp.params.length) params.append(el('p', { class: 'note' }, 'No parameters.'));
+    const output = $('output');
+    output.textContent = '';
+    const changed = state.exp.params.filter((p) => p.kind === 'bitmap' && p.changed);
+    const shown = changed.length ? changed : state.exp.params.filter((p) => p.kind === 'bitmap');
+    for (const p of shown) output.append(el('option', { value: p.name }, p.name));
+    state.output = shown.length ? (shown.find((p) => p.role === 'destination') || shown[0]).name : null;
+    if (state.output) output.value = state.output;
+    output.disabled = shown.length < 2;
+  }
+
+  function selectExport(name) {
+    const e = REF.exports.find((x) => x.name === name);
+    if (!e) throw new Error('unknown export ' + name);
+    state.exp = e;
+    state.ints = {};
+    state.arrays = {};
+    state.bitmaps = {};
+    for (const p of e.params) {
+      if (p.kind === 'int') {
+        state.ints[p.name] = toInt32(p.default ?? (p.choices && p.choices.length ? p.choices[0].value
+                                                                                 : p.min ?? 0));
+      } else if (p.kind === 'bitmap') {
+        const [choice, width, height] = ROLE_START[p.role] || ROLE_START.bitmap;
+        state.bitmaps[p.name] = { choice, width, height };
+      }
+    }
+    for (const p of e.params)
+      if (p.kind === 'array' || p.kind === 'record') state.arrays[p.name] = (p.default_values || []).map(toInt32);
+    $('export').value = name;
+    $('summary').textContent = e.summary || '';
+    $('details').textContent = e.details || '';
+    $('details-box').style.display = e.details ? '' : 'none';
+    buildControls();
+    schedule();
+  }
+
+  // ---- a redraw: lay out the call, run it, show it ----
+
+  // The picture a bitmap parameter starts from (RGBA top row first), or null
+  // for a bitmap without pixels.
+  function inputImage(name) {
+    const b = state.bitmaps[name];
+    if (b.choice === 'none') return null;
+    if (b.choice === 'image') return state.image;
+    const side = (v, main) => Math.max(1, Math.min(MAX_SIDE, v > 0 ? v : main));
+    return sample(b.choice.slice(7), side(b.width, state.image.width), side(b.height, state.image.height));
+  }
+
+  function redraw() {
+    state.pending = false;
+    if (!M || !state.exp || !state.image) return;
+    const e = state.exp;
+    const t0 = performance.now();
+    const host = new Host();
+    try {
+      const args = [];
+      const made = {};    // bitmap parameter → {bitmap, image, bytes}
+      const byChoice = new Map();  // the same picture twice is the same bitmap
+      for (const p of e.params) {
+        if (p.kind === 'bitmap') {
+          const img = inputImage(p.name);
+          const key = img ? state.bitmaps[p.name].choice + ':' + img.width + 'x' + img.height : null;
+          let entry = key && byChoice.get(key);
+          if (!entry) {
+            if (img) {
+              if (!img.bitmapBytes) img.bitmapBytes = toBitmapBytes(img.width, img.height, img.rgba);
+              entry = { bitmap: host.bitmap(img.width, img.height, img.bitmapBytes), image: img };
+            } else {
+              entry = { bitmap: host.pixelless(), image: null };
+            }
+            if (key) byChoice.set(key, entry);
+          }
+          made[p.name] = entry;
+          args.push(entry.bitmap.id);
+        } else if (p.kind === 'int') {
+          args.push(state.ints[p.name]);
+        } else {
+          const values = state.arrays[p.name].slice(0, arrayLength(p));
+          while (values.length < arrayLength(p)) values.push(0);
+          args.push(host.array(values));
+        }
+      }
+      const t1 = performance.now();
+      const raw = M['_' + e.name](...args);
+      const t2 = performance.now();
+      let value;
+      if (e.result === 'truth') value = raw & 0xff;
+      else if (e.result === 'text') value = cString(raw >>> 0);
+      else value = raw | 0;
+      const shown = state.output ? made[state.output] : null;
+      let before = null, after = null, width = 0, height = 0, changed = false;
+      if (shown && shown.image) {
+        ({ width, height } = shown.bitmap);
+        before = shown.image.rgba;
+        const bytes = M.HEAPU8.subarray(shown.bitmap.block, shown.bitmap.block + width * height * 4);
+        after = fromBitmapBytes(width, height, bytes);
+        changed = !bytes.every((b, i) => b === shown.image.bitmapBytes[i]);
+      }
+      state.last = { value, raw, args, made, width, height, before, after, changed,
+                     times: { call: t2 - t1, total: 0 } };
+      show();
+      state.last.times.total = performance.now() - t0;
+      showTiming();
+    } catch (err) {
+      state.last = null;
+      $('result').textContent = 'error: ' + err.message;
+      $('result').className = 'refused';
+    } finally {
+      host.free();
+    }
+  }
+
+  function putImage(canvas, width, height, rgba) {
+    if (!rgba) {
+      canvas.width = 1; canvas.height = 1;
+      canvas.getContext('2d').clearRect(0, 0, 1, 1);
+      return;
+    }
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    canvas.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
+  }
+
+  function resultText(e, last) {
+    const v = last.value;
+    const none = e.params.filter((p) => p.kind === 'bitmap' && state.bitmaps[p.name].choice === 'none');
+    const why = none.length ? ' ' + none.map((p) => p.name).join(', ') + ' has no pixels.' : '';
+    switch (e.result) {
+      case 'truth':
+        return v ? ['returned 1: carried out' + (last.changed ? '' : ' (no pixel changed)'), false]
+                 : ['refused (returned 0).' + why + ' ' + (e.result_doc || ''), true];
+      case 'value':
+        return ['returned ' + v + '. ' + (e.result_doc || '') + (v === 0 ? why : ''), false];
+      case 'text':
+        return ['returned the text: ' + v, false];
+      default:
+        return ['returned ' + v + ' (always ' + (e.result === 'one' ? 1 : 0) + ': a refused call looks ' +
+                'the same). ' + (e.result_doc || '') +
+                (last.after && !last.changed ? ' No pixel changed.' + why : ''), false];
+    }
+  }
+
+  function show() {
+    const e = state.exp, last = state.last;
+    const [text, refused] = resultText(e, last);
+    $('result').textContent = text;
+    $('result').className = refused ? 'refused' : '';
+    putImage($('before'), last.width, last.height, last.before);
+    putImage($('after'), last.width, last.height, $('show-before').checked ? last.before : last.after);
+    for (const c of document.querySelectorAll('[data-thumb]')) {
+      const m = last.made[c.dataset.thumb];
+      putImage(c, m && m.image ? m.image.width : 0, m && m.image ? m.image.height : 0,
+               m && m.image ? m.image.rgba : null);
+    }
+    $('c-call').textContent = cCall(e, last);
+    $('cli-call').textContent = cliCall(e);
+  }
+
+  function showTiming() {
+    const t = state.last.times;
+    $('timing').textContent = 'redraw ' + t.total.toFixed(1) + ' ms, of which the export ' +
+                              t.call.toFixed(1) + ' ms (' + state.last.width + ' × ' +
+                              state.last.height + ')';
+  }
+
+  function describe(name) {
+    const b = state.bitmaps[name], img = inputImage(name);
+    if (!img) return name + ': a bitmap without pixels';
+    return name + ': ' + img.width + ' × ' + img.height + ' pixels, ' +
+           (b.choice === 'image' ? 'your picture' : img.label);
+  }
+
+  function cCall(e, last) {
+    const lines = ['// bitmap ids from the host:'];
+    for (const p of e.params) if (p.kind === 'bitmap') lines.push('//   ' + describe(p.name));
+    const args = [];
+    for (const p of e.params) {
+      if (p.kind === 'bitmap') args.push(p.name);
+      else if (p.kind === 'int') args.push(String(state.ints[p.name]));
+      else {
+        const n = arrayLength(p);
+        const values = state.arrays[p.name].slice(0, n);
+        while (values.length < n) values.push(0);
+        lines.push('int32_t ' + p.name + '_data[' + Math.max(n, 1) + '] = {' +
+                   (n ? values.join(', ') : '0') + '};');
+        args.push('(int32_t)(intptr_t)' + p.name + '_data');
+      }
+    }
+    const call = e.name + '(' + args.join(', ') + ');';
+    const kind = { truth: 'uint8_t ok = ', value: 'int32_t value = ', zero: '', one: '',
+                   text: 'const char* text = (const char*)(intptr_t)' }[e.result] || '';
+    lines.push(kind + call + '  // ' + (e.result === 'text' ? 'text' : String(last.value)));
+    return lines.join('\n');
+  }
+
+  function cliCall(e) {
+    const words = ['zeltfx', e.name];
+    let hasImage = false;
+    for (const p of e.params) {
+      if (p.kind === 'bitmap') {
+        const img = inputImage(p.name);
+        words.push(img ? p.name + '.png' : '-');
+        hasImage = hasImage || !!img;
+      } else if (p.kind === 'int') {
+        words.push(String(state.ints[p.name]));
+      } else {
+        const n = arrayLength(p);
+        const values = state.arrays[p.name].slice(0, n);
+        while (values.length < n) values.push(0);
+        words.push(values.length ? values.join(',') : '0');
+      }
+    }
+    if (hasImage && e.params.some((p) => p.kind === 'bitmap' && p.changed)) words.push('-o', 'result.png');
+    return words.join(' ');
+  }
+
+  function schedule() {
+    if (state.pending) return;
+    state.pending = true;
+    requestAnimationFrame(redraw);
+  }
+
+  // ---- saving ----
+
+  function download(name, bytes) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+    const a = el('a', { href: url, download: name });
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  }
+
+  function resultPng() {
+    const last = state.last;
+    return last && last.after ? ZeltPng.encodeRgba(last.width, last.height, last.after) : null;
+  }
+
+  function inputPng(name) {
+    const img = inputImage(name);
+    return img ? ZeltPng.encodeRgba(img.width, img.height, img.rgba) : null;
+  }
+
+  // ---- start ----
+
+  async function setImage(img) {
+    state.image = img;
+    $('image-note').textContent = img.label + ', ' + img.width + ' × ' + img.height + ' pixels';
+    for (const s of document.querySelectorAll('select[data-param]')) {
+      const o = s.querySelector('option[value="image"]');
+      if (o) o.textContent = 'your picture (' + img.label + ')';
+    }
+    schedule();
+  }
+
+  function mainSample() {
+    const side = (id) => Math.max(1, Math.min(MAX_SIDE, toInt32($(id).value) || 1));
+    return sample($('main-sample').value, side('main-width'), side('main-height'));
+  }
+
+  async function loadFile(file) {
+    try {
+      await setImage(await decodeFile(file));
+    } catch (err) {
+      $('image-note').textContent = 'could not read ' + file.name + ': ' + err.message;
+    }
+  }
+
+  async function start() {
+    if (!REF || !Array.isArray(REF.exports)) throw new Error('the parameter reference is missing');
+    $('version').textContent = REF.library + ' ' + REF.version;
+    for (const e of REF.exports) $('export').append(el('option', { value: e.name }, e.ordinal + ' ' + e.name));
+    for (const s of SAMPLES) $('main-sample').append(el('option', { value: s }, s));
+    M = await createZeltModule();
+    $('status').textContent = 'WebAssembly, scalar rules';
+    $('export').addEventListener('change', () => selectExport($('export').value));
+    $('file').addEventListener('change', () => { if ($('file').files[0]) loadFile($('file').files[0]); });
+    for (const id of ['main-sample', 'main-width', 'main-height'])
+      $(id).addEventListener('change', () => setImage(mainSample()));
+    $('output').addEventListener('change', () => { state.output = $('output').value; schedule(); });
+    $('show-before').addEventListener('change', () => { if (state.last) show(); });
+    $('save').addEventListener('click', () => {
+      const png = resultPng();
+      if (png) download('result.png', png);
+    });
+    $('save-inputs').addEventListener('click', () => {
+      for (const p of state.exp.params) {
+        if (p.kind !== 'bitmap') continue;
+        const png = inputPng(p.name);
+        if (png) download(p.name + '.png', png);
+      }
+    });
+    document.addEventListener('dragover', (ev) => { ev.preventDefault(); document.body.classList.add('dragging'); });
+    document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+    document.addEventListener('drop', (ev) => {
+      ev.preventDefault();
+      document.body.classList.remove('dragging');
+      const f = ev.dataTransfer.files[0];
+      if (f) loadFile(f);
+    });
+    await setImage(mainSample());
+    const first = new URLSearchParams(location.search).get('export') || 'BitmapBlendBLT';
+    selectExport(REF.exports.some((e) => e.name === first) ? first : REF.exports[0].name);
+  }
+
+  // What the tests and the timing script read.
+  window.playground = {
+    ready: start().catch((err) => {
+      $('status').textContent = 'failed: ' + err.message;
+      throw err;
+    }),
+    selectExport,
+    redrawNow: redraw,
+    last: () => state.last,
+    resultRgba: () => (state.last && state.last.after ? Array.from(state.last.after) : null),
+    inputRgba: (name) => { const img = inputImage(name); return img ? Array.from(img.rgba) : null; },
+    inputPng: (name) => { const b = inputPng(name); return b ? Array.from(b) : null; },
+    resultPng: () => { const b = resultPng(); return b ? Array.from(b) : null; },
+    command: () => $('cli-call').textContent,
+  };
+})();
