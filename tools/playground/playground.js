@@ -34,36 +34,37 @@
 
   // ---- images: RGBA top row first (canvas) <-> BGRA bottom row first (bitmap) ----
 
-  // Bitmap bytes (BGRA, bottom row first) of an RGBA image given top row first.
-  function toBitmapBytes(width, height, rgba) {
-    const out = new Uint8Array(width * height * 4);
-    const row = width * 4;
+  // Swaps bytes 0 and 2 of every pixel and reverses the order of the rows:
+  // RGBA top row first <-> BGRA bottom row first, both ways the same walk.
+  // Pixels are read as little-endian 32-bit words (byte 0 lowest).
+  function swapAndFlip(width, height, from, to) {
+    const src = new Uint32Array(from.buffer, from.byteOffset, width * height);
+    const dst = new Uint32Array(to.buffer, to.byteOffset, width * height);
     for (let y = 0; y < height; ++y) {
-      let s = y * row, d = (height - 1 - y) * row;
-      for (let x = 0; x < width; ++x, s += 4, d += 4) {
-        out[d] = rgba[s + 2];
-        out[d + 1] = rgba[s + 1];
-        out[d + 2] = rgba[s];
-        out[d + 3] = rgba[s + 3];
+      let s = y * width, d = (height - 1 - y) * width;
+      for (const end = s + width; s < end; ++s, ++d) {
+        const v = src[s];
+        dst[d] = (v & 0xff00ff00) | ((v & 0xff) << 16) | ((v >>> 16) & 0xff);
       }
     }
-    return out;
+    return to;
   }
 
-  // RGBA top row first of bitmap bytes (BGRA, bottom row first).
-  function fromBitmapBytes(width, height, bytes) {
-    const out = new Uint8ClampedArray(width * height * 4);
-    const row = width * 4;
-    for (let y = 0; y < height; ++y) {
-      let s = (height - 1 - y) * row, d = y * row;
-      for (let x = 0; x < width; ++x, s += 4, d += 4) {
-        out[d] = bytes[s + 2];
-        out[d + 1] = bytes[s + 1];
-        out[d + 2] = bytes[s];
-        out[d + 3] = bytes[s + 3];
-      }
-    }
-    return out;
+  // Bitmap bytes (BGRA, bottom row first) of an RGBA image given top row first.
+  const toBitmapBytes = (width, height, rgba) =>
+    swapAndFlip(width, height, rgba, new Uint8Array(width * height * 4));
+
+  // RGBA top row first of bitmap bytes (BGRA, bottom row first) at a
+  // 4-aligned address of the module's memory.
+  const fromBitmapBytes = (width, height, bytes) =>
+    swapAndFlip(width, height, bytes, new Uint8ClampedArray(width * height * 4));
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    const x = new Uint32Array(a.buffer, a.byteOffset, a.length >> 2);
+    const y = new Uint32Array(b.buffer, b.byteOffset, b.length >> 2);
+    for (let i = 0; i < x.length; ++i) if (x[i] !== y[i]) return false;
+    return true;
   }
 
   // A gallery sample drawn by the module (BGRA top row first) as an RGBA image.
@@ -478,7 +479,7 @@
         before = shown.image.rgba;
         const bytes = M.HEAPU8.subarray(shown.bitmap.block, shown.bitmap.block + width * height * 4);
         after = fromBitmapBytes(width, height, bytes);
-        changed = !bytes.every((b, i) => b === shown.image.bitmapBytes[i]);
+        changed = !sameBytes(bytes, shown.image.bitmapBytes);
       }
       state.last = { value, raw, args, made, width, height, before, after, changed,
                      times: { call: t2 - t1, total: 0 } };
@@ -495,6 +496,8 @@
   }
 
   function putImage(canvas, width, height, rgba) {
+    if (canvas.shown === rgba) return;  // drawn already
+    canvas.shown = rgba;
     if (!rgba) {
       canvas.width = 1; canvas.height = 1;
       canvas.getContext('2d').clearRect(0, 0, 1, 1);
