@@ -1,7 +1,7 @@
 // Drives the playground page in headless Chromium: loads it, loads a
 // picture through the file field, runs three exports with a parameter
-// changed through its control (a slider's number field, a kernel grid
-// cell, a mode choice with a second bitmap), and compares the output
+// changed through its control (a slider, a kernel grid cell, a mode choice
+// with a second bitmap), and compares the output
 // canvas's bytes and the saved PNG with what the native zeltfx gives for
 // the page's own zeltfx command on the same inputs. Then two refused calls
 // must say so and why.
@@ -109,7 +109,8 @@ async function compareWithNative(label) {
   }
   const out = path.join(work, 'result.png');
   fs.rmSync(out, { force: true });
-  const args = words.slice(1).map((w) => (w === 'result.png' ? out : /\.png$/.test(w) ? path.join(work, w) : w));
+  const args = words.slice(1).map((w) => (/(^|=)result\.png$/.test(w) ? w.replace('result.png', out)
+                                          : /\.png$/.test(w) ? path.join(work, w) : w));
   const printed = execFileSync(zeltfx, args, { encoding: 'utf8' });
   const native = decodePng(fs.readFileSync(out));
 
@@ -160,10 +161,10 @@ const steps = [
     const input = await page.evaluate(() => window.playground.inputRgba('destination'));
     assert.deepEqual(Uint8Array.from(input), pic.rgba, 'the page reads the picture exactly');
   }],
-  ['contrast through its number field', async () => {
-    await afterRedraw(page, () => page.select('#export', 'BitmapColorContrast'));
-    await setNumber('input[type=number][data-param=level]', 73);
-    await compareWithNative('BitmapColorContrast level 73');
+  ['tint through its slider', async () => {
+    await afterRedraw(page, () => page.select('#export', 'BitmapTint'));
+    await setNumber('input[type=range][data-range=level]', 73);
+    await compareWithNative('BitmapTint level 73');
   }],
   ['kernel through its grid', async () => {
     await afterRedraw(page, () => page.select('#export', 'BitmapFilter'));

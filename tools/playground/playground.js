@@ -12,7 +12,7 @@
   // The picture each kind of bitmap starts with; sizes of 0 follow the main picture.
   const ROLE_START = {
     destination: ['image', 0, 0], target: ['image', 0, 0], bitmap: ['image', 0, 0],
-    first: ['image', 0, 0], source: ['sample:sprite', 256, 256], sheet: ['sample:tiles', 256, 128],
+    first: ['image', 0, 0], source: ['sample:sprite', 128, 128], sheet: ['sample:tiles', 256, 128],
     grey_map: ['sample:greymap', 0, 0], second: ['sample:gradient', 0, 0],
   };
   const MAX_SIDE = 4096;
@@ -163,53 +163,122 @@
 
   // ---- the reference: parameters and lengths ----
 
-  // The value of a length expression over other parameters ("kernel_width *
-  // kernel_height", "64"): + - * / and parentheses over integers and names.
-  function evalLength(expr, ints) {
-    const tokens = String(expr).match(/\s*([A-Za-z_]\w*|\d+|[-+*/()])/g) || [];
+  // Length expressions of array parameters, e.g. "max(0, kernel_width - 1 +
+  // kernel_width % 2) * max(0, kernel_height - 1 + kernel_height % 2)" or
+  // "(width(destination) / 32) * (height(destination) / 32) *
+  // max(0, layer_record[2])": integers, names of integer parameters,
+  // name[k] of an array parameter, width(b) and height(b) of a bitmap
+  // parameter, min and max, + - * / % as in C (division truncates) and
+  // parentheses. Parsed into a tree of [op, ...operands].
+  function parseLength(text) {
+    const tokens = String(text).match(/[A-Za-z_]\w*|\d+|[-+*/%(),\[\]]|\S/g) || [];
     let i = 0;
-    const next = () => (tokens[i] || '').trim();
+    const peek = () => tokens[i];
+    const take = (t) => {
+      if (t !== undefined && tokens[i] !== t) throw new Error('length: expected ' + t + ' in ' + text);
+      return tokens[i++];
+    };
     function atom() {
-      const t = next(); ++i;
-      if (t === '(') { const v = sum(); ++i; return v; }
-      if (t === '-') return -atom();
-      if (/^\d+$/.test(t)) return Number(t);
-      if (t in ints) return ints[t];
-      throw new Error('length ' + expr);
+      const t = take();
+      if (t === undefined) throw new Error('length: ' + text);
+      if (t === '(') { const v = sum(); take(')'); return v; }
+      if (t === '-') return ['neg', atom()];
+      if (/^\d+$/.test(t)) return ['num', Number(t)];
+      if (!/^[A-Za-z_]/.test(t)) throw new Error('length: ' + text);
+      if (peek() === '(') {
+        take('(');
+        const args = [sum()];
+        while (peek() === ',') { take(','); args.push(sum()); }
+        take(')');
+        return ['call', t, ...args];
+      }
+      if (peek() === '[') { take('['); const k = sum(); take(']'); return ['index', t, k]; }
+      return ['name', t];
     }
     function product() {
       let v = atom();
-      while (next() === '*' || next() === '/') {
-        const op = next(); ++i;
-        const w = atom();
-        v = op === '*' ? v * w : Math.trunc(v / w);
-      }
+      while (['*', '/', '%'].includes(peek())) v = [take(), v, atom()];
       return v;
     }
     function sum() {
       let v = product();
-      while (next() === '+' || next() === '-') {
-        const op = next(); ++i;
-        const w = product();
-        v = op === '+' ? v + w : v - w;
-      }
+      while (peek() === '+' || peek() === '-') v = [take(), v, product()];
       return v;
     }
-    const v = sum();
-    return Number.isFinite(v) ? v : 0;
+    const tree = sum();
+    if (i !== tokens.length) throw new Error('length: ' + text);
+    return tree;
+  }
+
+  function evalTree(t) {
+    const n = (x) => evalTree(x);
+    switch (t[0]) {
+      case 'num': return t[1];
+      case 'neg': return -n(t[1]);
+      case 'name':
+        if (!(t[1] in state.ints)) throw new Error('length: unknown ' + t[1]);
+        return state.ints[t[1]];
+      case 'index': {
+        const values = state.arrays[t[1]];
+        if (!values) throw new Error('length: unknown ' + t[1]);
+        return values[n(t[2])] ?? 0;
+      }
+      case 'call': {
+        const [, f, ...args] = t;
+        if (f === 'max') return Math.max(...args.map(n));
+        if (f === 'min') return Math.min(...args.map(n));
+        if ((f === 'width' || f === 'height') && args[0][0] === 'name' && state.bitmaps[args[0][1]]) {
+          const img = inputImage(args[0][1]);
+          return img ? img[f] : 0;
+        }
+        throw new Error('length: unknown ' + f);
+      }
+      case '+': return n(t[1]) + n(t[2]);
+      case '-': return n(t[1]) - n(t[2]);
+      case '*': return n(t[1]) * n(t[2]);
+      case '/': { const d = n(t[2]); return d === 0 ? 0 : Math.trunc(n(t[1]) / d); }
+      case '%': { const d = n(t[2]); return d === 0 ? 0 : n(t[1]) % d; }
+    }
+    throw new Error('length');
   }
 
   // The number of integers an array parameter hands over, within 0..MAX_ARRAY.
   function arrayLength(p) {
-    let n;
-    try { n = evalLength(p.length ?? 0, state.ints); } catch (e) { n = state.arrays[p.name].length; }
-    return Math.max(0, Math.min(MAX_ARRAY, n));
+    let v;
+    try {
+      v = typeof p.length === 'number' ? p.length : evalTree(parseLength(p.length ?? '0'));
+    } catch (e) {
+      v = state.arrays[p.name].length;
+    }
+    return Number.isFinite(v) ? Math.max(0, Math.min(MAX_ARRAY, v)) : 0;
   }
 
-  // Columns and rows of a "a * b" length: shown as a grid.
-  function gridShape(p) {
-    const m = /^\s*([A-Za-z_]\w*)\s*\*\s*([A-Za-z_]\w*)\s*$/.exec(String(p.length ?? ''));
-    return m ? { columns: m[1], rows: m[2] } : null;
+  // A length that is the product of two factors over integer parameters
+  // (a kernel) is shown as a grid; its columns are the first factor.
+  function gridColumns(p) {
+    let t;
+    try { t = parseLength(p.length ?? ''); } catch (e) { return 0; }
+    if (t[0] !== '*') return 0;
+    const plain = (x) => {
+      switch (x[0]) {
+        case 'num': case 'name': return true;
+        case 'neg': return plain(x[1]);
+        case 'call': return (x[1] === 'max' || x[1] === 'min') && x.slice(2).every(plain);
+        case '+': case '-': case '*': case '/': case '%': return plain(x[1]) && plain(x[2]);
+        default: return false;
+      }
+    };
+    if (!plain(t[1]) || !plain(t[2])) return 0;
+    try { return Math.max(1, evalTree(t[1])); } catch (e) { return 0; }
+  }
+
+  // The values handed over: the ones given, then the starting values again
+  // (a longer map repeats them), then zeros.
+  function arrayValues(p) {
+    const n = arrayLength(p), given = state.arrays[p.name], start = (p.default_values || []).map(toInt32);
+    const out = given.slice(0, n);
+    while (out.length < n) out.push(start.length ? start[out.length % start.length] : 0);
+    return out;
   }
 
   const toInt32 = (v) => {
@@ -252,9 +321,9 @@
     const sizes = el('span', {}, w, ' × ', h);
     const showSizes = () => { sizes.style.display = b.choice.startsWith('sample:') ? '' : 'none'; };
     showSizes();
-    select.addEventListener('change', () => { b.choice = select.value; showSizes(); schedule(); });
-    w.addEventListener('input', () => { b.width = toInt32(w.value); schedule(); });
-    h.addEventListener('input', () => { b.height = toInt32(h.value); schedule(); });
+    select.addEventListener('change', () => { b.choice = select.value; showSizes(); refreshArrays(); schedule(); });
+    w.addEventListener('input', () => { b.width = toInt32(w.value); refreshArrays(); schedule(); });
+    h.addEventListener('input', () => { b.height = toInt32(h.value); refreshArrays(); schedule(); });
     return el('div', { class: 'row' }, select, sizes, thumb);
   }
 
@@ -318,39 +387,47 @@
     return [row, outside];
   }
 
-  // An array: a grid when its length is a product of two parameters (a
+  // An array: a grid when its length is a product of two factors (a
   // kernel), else a list of integers.
   function arrayControl(p) {
     const box = el('div', { 'data-array': p.name });
+    let shownColumns = 0;
     const render = () => {
+      const n = arrayLength(p), columns = gridColumns(p);
+      // A grid that changes its width keeps each value in its row and column.
+      if (columns && shownColumns && columns !== shownColumns) {
+        const old = state.arrays[p.name], moved = [];
+        const rows = Math.ceil(n / columns);
+        for (let r = 0; r < rows; ++r)
+          for (let c = 0; c < columns; ++c)
+            moved.push(c < shownColumns ? old[r * shownColumns + c] ?? 0 : 0);
+        state.arrays[p.name] = moved;
+      }
+      shownColumns = columns;
+      const values = arrayValues(p);
+      state.arrays[p.name] = values.slice();
       box.textContent = '';
-      const values = state.arrays[p.name];
-      const n = arrayLength(p);
-      while (values.length < n) values.push(0);
-      const shape = gridShape(p);
-      if (shape && n > 0 && n <= 400) {
-        const columns = Math.max(1, state.ints[shape.columns]);
+      if (columns && n > 0 && n <= 400) {
         const grid = el('div', { class: 'grid' });
         grid.style.gridTemplateColumns = 'repeat(' + Math.min(columns, 20) + ', auto)';
         for (let i = 0; i < n; ++i) {
           const cell = el('input', { type: 'number', step: '1', 'data-index': String(i) });
           cell.value = String(values[i]);
-          cell.addEventListener('input', () => { values[i] = toInt32(cell.value); schedule(); });
+          cell.addEventListener('input', () => { state.arrays[p.name][i] = toInt32(cell.value); schedule(); });
           grid.append(cell);
         }
         box.append(grid);
       } else {
         const text = el('textarea', { rows: '3' });
-        text.value = values.slice(0, Math.max(n, 1)).join(', ');
+        text.value = values.join(', ');
         text.addEventListener('input', () => {
-          const parsed = text.value.split(/[\s,]+/).filter((s) => s !== '').map(toInt32);
-          values.length = 0;
-          values.push(...parsed);
+          state.arrays[p.name] = text.value.split(/[\s,]+/).filter((s) => s !== '').map(toInt32);
+          refreshArrays(p.name);
           schedule();
         });
         box.append(text);
       }
-      box.append(el('div', { class: 'doc' }, 'reads ' + n + ' integer' + (n === 1 ? '' : 's') +
+      box.append(el('div', { class: 'doc' }, 'hands over ' + n + ' integer' + (n === 1 ? '' : 's') +
                                              ' (' + p.length + ')'));
     };
     box.render = render;
@@ -358,12 +435,11 @@
     return box;
   }
 
-  function refreshArrays() {
+  // Lengths follow the other parameters: grids redraw, lists keep the text
+  // being typed (`typing`) and show the new count.
+  function refreshArrays(typing) {
     for (const box of document.querySelectorAll('[data-array]')) {
-      const p = state.exp.params.find((q) => q.name === box.dataset.array);
-      const shape = gridShape(p);
-      // Grids follow their sizes; lists keep the text being typed.
-      if (shape) box.render();
+      if (box.dataset.array !== typing) box.render();
     }
   }
 
@@ -444,7 +520,7 @@
       for (const p of e.params) {
         if (p.kind === 'bitmap') {
           const img = inputImage(p.name);
-          const key = img ? state.bitmaps[p.name].choice + ':' + img.width + 'x' + img.height : null;
+          const key = bitmapKey(p.name);
           let entry = key && byChoice.get(key);
           if (!entry) {
             if (img) {
@@ -460,9 +536,7 @@
         } else if (p.kind === 'int') {
           args.push(state.ints[p.name]);
         } else {
-          const values = state.arrays[p.name].slice(0, arrayLength(p));
-          while (values.length < arrayLength(p)) values.push(0);
-          args.push(host.array(values));
+          args.push(host.array(arrayValues(p)));
         }
       }
       const t1 = performance.now();
@@ -508,6 +582,11 @@
     canvas.getContext('2d').putImageData(new ImageData(rgba, width, height), 0, 0);
   }
 
+  function refusals(e) {
+    return e.refusals && e.refusals.length ? ' Refused when ' + e.refusals.join('; or ') + '.'
+                                           : ' ' + (e.result_doc || '');
+  }
+
   function resultText(e, last) {
     const v = last.value;
     const none = e.params.filter((p) => p.kind === 'bitmap' && state.bitmaps[p.name].choice === 'none');
@@ -515,7 +594,7 @@
     switch (e.result) {
       case 'truth':
         return v ? ['returned 1: carried out' + (last.changed ? '' : ' (no pixel changed)'), false]
-                 : ['refused (returned 0).' + why + ' ' + (e.result_doc || ''), true];
+                 : ['refused (returned 0).' + why + refusals(e), true];
       case 'value':
         return ['returned ' + v + '. ' + (e.result_doc || '') + (v === 0 ? why : ''), false];
       case 'text':
@@ -565,9 +644,7 @@
       if (p.kind === 'bitmap') args.push(p.name);
       else if (p.kind === 'int') args.push(String(state.ints[p.name]));
       else {
-        const n = arrayLength(p);
-        const values = state.arrays[p.name].slice(0, n);
-        while (values.length < n) values.push(0);
+        const values = arrayValues(p), n = values.length;
         lines.push('int32_t ' + p.name + '_data[' + Math.max(n, 1) + '] = {' +
                    (n ? values.join(', ') : '0') + '};');
         args.push('(int32_t)(intptr_t)' + p.name + '_data');
@@ -580,24 +657,43 @@
     return lines.join('\n');
   }
 
-  function cliCall(e) {
-    const words = ['zeltfx', e.name];
-    let hasImage = false;
+  // The key under which two bitmap parameters are the same bitmap: the
+  // same picture at the same size (null without pixels).
+  function bitmapKey(name) {
+    const img = inputImage(name);
+    return img ? state.bitmaps[name].choice + ':' + img.width + 'x' + img.height : null;
+  }
+
+  // The PNG file each bitmap parameter is read from by the zeltfx command:
+  // named after the first parameter that shares its bitmap ("-" without
+  // pixels), since one file named twice is one bitmap there too.
+  function inputFiles(e) {
+    const files = {}, byKey = new Map();
     for (const p of e.params) {
-      if (p.kind === 'bitmap') {
-        const img = inputImage(p.name);
-        words.push(img ? p.name + '.png' : '-');
-        hasImage = hasImage || !!img;
-      } else if (p.kind === 'int') {
-        words.push(String(state.ints[p.name]));
-      } else {
-        const n = arrayLength(p);
-        const values = state.arrays[p.name].slice(0, n);
-        while (values.length < n) values.push(0);
+      if (p.kind !== 'bitmap') continue;
+      const key = bitmapKey(p.name);
+      if (key === null) { files[p.name] = '-'; continue; }
+      if (!byKey.has(key)) byKey.set(key, p.name + '.png');
+      files[p.name] = byKey.get(key);
+    }
+    return files;
+  }
+
+  function cliCall(e) {
+    const words = ['zeltfx', e.name], files = inputFiles(e);
+    for (const p of e.params) {
+      if (p.kind === 'bitmap') words.push(files[p.name]);
+      else if (p.kind === 'int') words.push(String(state.ints[p.name]));
+      else {
+        const values = arrayValues(p);
         words.push(values.length ? values.join(',') : '0');
       }
     }
-    if (hasImage && e.params.some((p) => p.kind === 'bitmap' && p.changed)) words.push('-o', 'result.png');
+    const changed = e.params.filter((p) => p.kind === 'bitmap' && p.changed && files[p.name] !== '-');
+    if (changed.length && state.output && files[state.output] !== '-')
+      words.push('-o', (changed[0].name === state.output ? '' : state.output + '=') + 'result.png');
+    else if (changed.length)
+      words.push('--no-output');
     return words.join(' ');
   }
 
@@ -637,6 +733,7 @@
       const o = s.querySelector('option[value="image"]');
       if (o) o.textContent = 'your picture (' + img.label + ')';
     }
+    if (state.exp) refreshArrays();
     schedule();
   }
 
@@ -671,10 +768,11 @@
       if (png) download('result.png', png);
     });
     $('save-inputs').addEventListener('click', () => {
+      const files = inputFiles(state.exp), saved = new Set();
       for (const p of state.exp.params) {
-        if (p.kind !== 'bitmap') continue;
-        const png = inputPng(p.name);
-        if (png) download(p.name + '.png', png);
+        if (p.kind !== 'bitmap' || files[p.name] === '-' || saved.has(files[p.name])) continue;
+        saved.add(files[p.name]);
+        download(files[p.name], inputPng(p.name));
       }
     });
     document.addEventListener('dragover', (ev) => { ev.preventDefault(); document.body.classList.add('dragging'); });

@@ -19,6 +19,11 @@ const { page, close } = await openPlayground(path.join(dir, 'index.html'));
 const median = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];
 try {
   const names = await page.evaluate(() => window.ZELT_REFERENCE.exports.map((e) => e.name));
+  await afterRedraw(page, () => page.evaluate(() => {
+    document.getElementById('main-width').value = '1024';
+    document.getElementById('main-height').value = '768';
+    document.getElementById('main-height').dispatchEvent(new Event('change'));
+  }));
   console.log('export                    redraw ms  export ms   (median of ' + rounds + ', warm)');
   for (const name of names) {
     await afterRedraw(page, () => page.select('#export', name));
