@@ -593,15 +593,16 @@
     const why = none.length ? ' ' + none.map((p) => p.name).join(', ') + ' has no pixels.' : '';
     switch (e.result) {
       case 'truth':
-        return v ? ['returned 1: carried out' + (last.changed ? '' : ' (no pixel changed)'), false]
-                 : ['refused (returned 0).' + why + refusals(e), true];
+        if (v) return ['returned 1: carried out' + (last.changed ? '' : ' (no pixel changed)'), false];
+        // An export that never refuses gives 0 as a plain answer.
+        if (e.refusals && !e.refusals.length) return ['returned 0. ' + (e.result_doc || ''), false];
+        return ['refused (returned 0).' + why + refusals(e), true];
       case 'value':
         return ['returned ' + v + '. ' + (e.result_doc || '') + (v === 0 ? why : ''), false];
       case 'text':
         return ['returned the text: ' + v, false];
       default:
-        return ['returned ' + v + ' (always ' + (e.result === 'one' ? 1 : 0) + ': a refused call looks ' +
-                'the same). ' + (e.result_doc || '') +
+        return ['returned ' + v + '. ' + (e.result_doc || '') +
                 (last.after && !last.changed ? ' No pixel changed.' + why : ''), false];
     }
   }
