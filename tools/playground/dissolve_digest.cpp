@@ -12,6 +12,7 @@
 
 #include "compose/compose.h"
 #include "frame/frame.h"
+#include "golden_digest.h"
 #include "test_host.h"
 
 namespace {
@@ -24,10 +25,10 @@ std::int32_t fixed_draw() noexcept {
   return static_cast<std::int32_t>((g_state >> 16) & 0x7FFFu);
 }
 
-std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
+std::uint64_t digest_of(const std::vector<std::uint8_t>& bytes) {
+  zelt_test::Digest d;
+  d.add(bytes);
+  return d.value();
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ int main() {
     zelt::blend_blt(*d, *s, r, zelt::kBlendDissolve, c.opacity, random);
     std::printf("dissolve opacity=%" PRId32 " %" PRId32 "x%" PRId32 "%s digest=%016" PRIx64 "\n",
                 c.opacity, c.width, c.height, c.same_bitmap ? " same-bitmap" : "",
-                fnv1a(host.bytes(dst)));
+                digest_of(host.bytes(dst)));
   }
   return 0;
 }
