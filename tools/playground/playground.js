@@ -327,64 +327,40 @@
     return el('div', { class: 'row' }, select, sizes, thumb);
   }
 
+  // An integer: a number field, beside a list of the named choices for a
+  // mode or a slider for a range; all of them show the same value.
   function intControl(p) {
-    const v = state.ints[p.name];
     const number = el('input', { type: 'number', step: '1', 'data-param': p.name });
-    number.value = String(v);
-    const outside = el('div', { class: 'outside' });
-    const showOutside = () => {
-      const x = state.ints[p.name];
-      const out = (p.min !== undefined && x < p.min) || (p.max !== undefined && x > p.max);
-      outside.textContent = out && p.outside ? 'outside ' + p.min + '..' + p.max + ': ' + p.outside : '';
-    };
-    showOutside();
+    const widgets = [number];
+    const doc = el('div', { class: 'doc' }), outside = el('div', { class: 'outside' });
     if (p.choices && p.choices.length) {
       const select = el('select', { 'data-choice': p.name });
-      for (const c of p.choices) select.append(el('option', { value: String(c.value), title: c.doc || '' },
-                                                  c.value + ' ' + c.name));
-      select.value = String(v);
-      const doc = el('div', { class: 'doc' });
-      const showDoc = () => {
-        const c = p.choices.find((c) => c.value === state.ints[p.name]);
-        doc.textContent = c ? c.doc || '' : '';
-        if (c) select.value = String(c.value);
-      };
-      showDoc();
-      select.addEventListener('change', () => {
-        state.ints[p.name] = toInt32(select.value);
-        number.value = select.value;
-        showDoc(); showOutside(); schedule();
-      });
-      number.addEventListener('input', () => {
-        state.ints[p.name] = toInt32(number.value);
-        showDoc(); showOutside(); schedule();
-      });
-      return [el('div', { class: 'row' }, select, number), doc, outside];
+      for (const c of p.choices)
+        select.append(el('option', { value: String(c.value), title: c.doc || '' }, c.value + ' ' + c.name));
+      widgets.unshift(select);
+    } else if (p.min !== undefined && p.max !== undefined && p.max > p.min && p.max - p.min <= 1e6) {
+      widgets.unshift(el('input', { type: 'range', min: String(p.min), max: String(p.max), step: '1',
+                                    'data-range': p.name }));
     }
-    const row = el('div', { class: 'row' });
-    if (p.min !== undefined && p.max !== undefined && p.max > p.min && p.max - p.min <= 1e6) {
-      const range = el('input', { type: 'range', min: String(p.min), max: String(p.max), step: '1',
-                                  'data-range': p.name });
-      range.value = String(v);
-      range.addEventListener('input', () => {
-        state.ints[p.name] = toInt32(range.value);
-        number.value = range.value;
-        showOutside(); refreshArrays(); schedule();
-      });
-      number.addEventListener('input', () => {
-        state.ints[p.name] = toInt32(number.value);
-        range.value = String(state.ints[p.name]);
-        showOutside(); refreshArrays(); schedule();
-      });
-      row.append(range);
-    } else {
-      number.addEventListener('input', () => {
-        state.ints[p.name] = toInt32(number.value);
-        showOutside(); refreshArrays(); schedule();
+    const show = (from) => {
+      const x = state.ints[p.name];
+      for (const w of widgets) if (w !== from) w.value = String(x);
+      const c = (p.choices || []).find((c) => c.value === x);
+      doc.textContent = c ? c.doc || '' : '';
+      const out = (p.min !== undefined && x < p.min) || (p.max !== undefined && x > p.max);
+      outside.textContent = out && p.outside ? 'outside ' + (p.min ?? '') + '..' + (p.max ?? '') + ': ' +
+                                               p.outside : '';
+    };
+    for (const w of widgets) {
+      w.addEventListener(w.tagName === 'SELECT' ? 'change' : 'input', () => {
+        state.ints[p.name] = toInt32(w.value);
+        show(w);
+        refreshArrays();
+        schedule();
       });
     }
-    row.append(number);
-    return [row, outside];
+    show(null);
+    return [el('div', { class: 'row' }, ...widgets), doc, outside];
   }
 
   // An array: a grid when its length is a product of two factors (a
