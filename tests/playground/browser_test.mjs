@@ -75,16 +75,17 @@ function decodePng(bytes) {
   return { width, height, rgba: out };
 }
 
-// An opaque picture with detail in every channel, 97 × 61 (odd sizes).
-function testPicture() {
-  const width = 97, height = 61, rgba = new Uint8Array(width * height * 4);
+// A picture with detail in every channel at odd sizes: opaque, or with
+// alpha running over the whole range.
+function testPicture(width, height, opaque) {
+  const rgba = new Uint8Array(width * height * 4);
   for (let y = 0; y < height; ++y)
     for (let x = 0; x < width; ++x) {
       const i = (y * width + x) * 4;
       rgba[i] = (x * 7 + y * 3) & 0xff;
       rgba[i + 1] = (x * x + y * 5) & 0xff;
       rgba[i + 2] = ((x ^ y) * 11) & 0xff;
-      rgba[i + 3] = 255;
+      rgba[i + 3] = opaque ? 255 : (x * 9 + y * 4) & 0xff;
     }
   return { width, height, rgba };
 }
@@ -153,7 +154,7 @@ async function setNumber(selector, value) {
 const steps = [
   ['load a picture through the file field', async () => {
     const file = path.join(work, 'picture.png');
-    const pic = testPicture();
+    const pic = testPicture(97, 61, true);
     fs.writeFileSync(file, png.encodeRgba(pic.width, pic.height, pic.rgba));
     await afterRedraw(page, async () => (await page.$('#file')).uploadFile(file));
     const note = await page.$eval('#image-note', (e) => e.textContent);
@@ -171,11 +172,18 @@ const steps = [
     await setNumber('[data-array=kernel] input[data-index="1"]', -3);
     await compareWithNative('BitmapFilter with a changed kernel cell');
   }],
-  ['blend mode through its choice, onto a second bitmap', async () => {
+  ['blend mode through its choice, from a second picture with alpha', async () => {
     await afterRedraw(page, () => page.select('#export', 'BitmapBlendBLT'));
     await afterRedraw(page, () => page.select('select[data-choice=mode]', '3'));
     await setNumber('input[type=number][data-param=dest_x]', -20);
-    await compareWithNative('BitmapBlendBLT multiply, sprite at -20');
+    const file = path.join(work, 'second.png');
+    const pic = testPicture(45, 33, false);
+    fs.writeFileSync(file, png.encodeRgba(pic.width, pic.height, pic.rgba));
+    await afterRedraw(page, () => page.select('select[data-param=source]', 'file'));
+    await afterRedraw(page, async () => (await page.$('input[data-file=source]')).uploadFile(file));
+    const size = await page.evaluate(() => window.playground.inputRgba('source').length);
+    assert.equal(size, pic.rgba.length, 'the second picture is the source');
+    await compareWithNative('BitmapBlendBLT multiply, a second picture at -20');
   }],
 ];
 

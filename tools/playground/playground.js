@@ -302,6 +302,7 @@
   function bitmapChoices() {
     const list = [['image', 'your picture (' + (state.image ? state.image.label : '…') + ')']];
     for (const s of SAMPLES) list.push(['sample:' + s, 'sample ' + s]);
+    list.push(['file', 'another picture of yours…']);
     list.push(['none', 'a bitmap without pixels']);
     return list;
   }
@@ -319,12 +320,27 @@
     h.value = String(b.height);
     const thumb = el('canvas', { class: 'thumb', 'data-thumb': p.name });
     const sizes = el('span', {}, w, ' × ', h);
-    const showSizes = () => { sizes.style.display = b.choice.startsWith('sample:') ? '' : 'none'; };
+    // A picture of its own for this bitmap, decoded like the main one.
+    const file = el('input', { type: 'file', accept: 'image/png,image/jpeg,image/*', 'data-file': p.name });
+    const showSizes = () => {
+      sizes.style.display = b.choice.startsWith('sample:') ? '' : 'none';
+      file.style.display = b.choice === 'file' ? '' : 'none';
+    };
     showSizes();
+    file.addEventListener('change', async () => {
+      if (!file.files[0]) return;
+      try {
+        b.file = await decodeFile(file.files[0]);
+      } catch (err) {
+        b.file = null;
+      }
+      refreshArrays();
+      schedule();
+    });
     select.addEventListener('change', () => { b.choice = select.value; showSizes(); refreshArrays(); schedule(); });
     w.addEventListener('input', () => { b.width = toInt32(w.value); refreshArrays(); schedule(); });
     h.addEventListener('input', () => { b.height = toInt32(h.value); refreshArrays(); schedule(); });
-    return el('div', { class: 'row' }, select, sizes, thumb);
+    return el('div', { class: 'row' }, select, sizes, file, thumb);
   }
 
   // An integer: a number field, beside a list of the named choices for a
@@ -479,6 +495,7 @@
     const b = state.bitmaps[name];
     if (b.choice === 'none') return null;
     if (b.choice === 'image') return state.image;
+    if (b.choice === 'file') return b.file || state.image;  // the main picture until one is chosen
     const side = (v, main) => Math.max(1, Math.min(MAX_SIDE, v > 0 ? v : main));
     return sample(b.choice.slice(7), side(b.width, state.image.width), side(b.height, state.image.height));
   }
@@ -638,7 +655,10 @@
   // same picture at the same size (null without pixels).
   function bitmapKey(name) {
     const img = inputImage(name);
-    return img ? state.bitmaps[name].choice + ':' + img.width + 'x' + img.height : null;
+    const b = state.bitmaps[name];
+    if (!img) return null;
+    return (b.choice === 'file' && b.file ? 'file:' + name : img === state.image ? 'image' : b.choice) +
+           ':' + img.width + 'x' + img.height;
   }
 
   // The PNG file each bitmap parameter is read from by the zeltfx command:
