@@ -187,6 +187,28 @@ const steps = [
   }],
 ];
 
+// A call that runs too long is stopped with its worker; the next call runs
+// in a new one. (The limit is lowered so that a filter over a 1024 × 768
+// sample overruns it.)
+steps.push(['a call that overruns is stopped, and the next one runs', async () => {
+  await afterRedraw(page, () => page.select('#export', 'BitmapFilter'));
+  await page.evaluate(() => window.playground.setStopAfter(1));
+  await afterRedraw(page, () => page.evaluate(() => {
+    document.getElementById('main-width').value = '1024';
+    document.getElementById('main-height').value = '768';
+    document.getElementById('main-height').dispatchEvent(new Event('change'));
+  }));
+  await page.waitForFunction(() => /^stopped/.test(document.getElementById('result').textContent),
+                             { timeout: 10000 });
+  await page.evaluate(() => window.playground.setStopAfter(5000));
+  await afterRedraw(page, () => page.select('select[data-param=bitmap]', 'image'));
+  const r = await page.$eval('#result', (e) => e.textContent);
+  assert.match(r, /^returned 0\./);
+  const last = await page.evaluate(() => window.playground.last().width);
+  assert.equal(last, 1024);
+  console.log('ok a call over the limit was stopped; the next one ran: ' + r.slice(0, 40));
+}]);
+
 // Refused calls: the result line says refused, and why where it can tell.
 const refusals = [
   ['opacity 0', 'BitmapBLT', async () => setNumber('input[type=number][data-param=opacity]', 0), /refused/],

@@ -1,8 +1,10 @@
 // The playground: every export of the library, built to WebAssembly, on a
 // picture of the user's. The controls are made from the parameter reference
-// (reference.js). The page plays the host: it lays out the bitmap records
-// in the module's memory exactly as a host application does, with 32-bit
-// addresses, and calls the exports unchanged.
+// (reference.js). The library runs in a worker (engine.js), which plays the
+// host: it lays out the bitmap records in the module's memory exactly as a
+// host application does, with 32-bit addresses, and calls the exports
+// unchanged. A call that runs longer than stopAfterMs (5 s) is stopped with
+// its worker, and a new one is started.
 (function () {
   'use strict';
 
@@ -17,9 +19,14 @@
   };
   const MAX_SIDE = 4096;
   const MAX_ARRAY = 1 << 16;
+  let stopAfterMs = 5000;
 
   const $ = (id) => document.getElementById(id);
-  let M = null;  // the module
+  let worker = null;
+  let busy = null;         // the call in the worker: {id, started, timer, resolve}
+  let again = false;       // a redraw is due once the call in the worker is done
+  let lastId = 0;
+  const redrawWaiters = [];  // resolved after the next redraw (redrawNow)
   const state = {
     exp: null,          // the reference entry of the chosen export
     ints: {},           // parameter name → 32-bit integer
@@ -67,28 +74,16 @@
     return true;
   }
 
-  // A gallery sample drawn by the module (BGRA top row first) as an RGBA image.
+  // A gallery sample at a size, drawn by the worker: {label, width, height,
+  // rgba}, where rgba stays null until the worker has drawn it (the page
+  // then redraws).
   function sample(name, width, height) {
     const key = name + ':' + width + 'x' + height;
     if (sampleCache.has(key)) return sampleCache.get(key);
-    const nameBytes = new TextEncoder().encode(name + '\0');
-    const namePtr = M._malloc(nameBytes.length);
-    M.HEAPU8.set(nameBytes, namePtr);
-    const p = M._zelt_play_sample(namePtr, width, height);
-    M._free(namePtr);
-    if (p === 0) throw new Error('no sample ' + name);
-    const bgra = M.HEAPU8.subarray(p, p + width * height * 4);
-    const rgba = new Uint8ClampedArray(bgra.length);
-    for (let i = 0; i < bgra.length; i += 4) {
-      rgba[i] = bgra[i + 2];
-      rgba[i + 1] = bgra[i + 1];
-      rgba[i + 2] = bgra[i];
-      rgba[i + 3] = bgra[i + 3];
-    }
-    M._free(p);
-    const img = { label: 'sample ' + name, width, height, rgba };
+    const img = { label: 'sample ' + name, name, width, height, rgba: null };
     sampleCache.set(key, img);
     if (sampleCache.size > 24) sampleCache.delete(sampleCache.keys().next().value);
+    worker.postMessage({ type: 'sample', name, width, height });
     return img;
   }
 
@@ -105,60 +100,6 @@
     g.drawImage(bitmap, 0, 0);
     const data = g.getImageData(0, 0, c.width, c.height).data;
     return { label: file.name, width: c.width, height: c.height, rgba: new Uint8ClampedArray(data) };
-  }
-
-  // ---- the host: records in the module's memory ----
-
-  // Lays out bitmaps, pixel-less bitmaps and arrays the way the host does and
-  // frees them all at once. Records: HostObject at id × 2 (+16: HostBitmap),
-  // HostBitmap (+8: PixelStore, null without pixels), PixelStore (+8:
-  // header, +12: top row, +16: lowest-addressed pixel), header (+4: width,
-  // +8: height).
-  class Host {
-    constructor() { this.blocks = []; }
-    take(bytes) {
-      const p = M._malloc(bytes);
-      if (p === 0) throw new Error('out of memory');
-      this.blocks.push(p);
-      M.HEAPU8.fill(0, p, p + bytes);
-      return p;
-    }
-    word(at, value) { M.HEAP32[at >> 2] = value; }
-    object(hostBitmap) {
-      const object = this.take(20);
-      this.word(object + 16, hostBitmap);
-      return object >>> 1;  // malloc's addresses are even
-    }
-    bitmap(width, height, bytes) {
-      const block = this.take(width * height * 4 + 16);
-      if (bytes) M.HEAPU8.set(bytes, block);
-      const header = this.take(40), store = this.take(20), hostBitmap = this.take(12);
-      this.word(header, 40);
-      this.word(header + 4, width);
-      this.word(header + 8, height);
-      this.word(store + 8, header);
-      this.word(store + 12, height > 0 ? block + (height - 1) * width * 4 : block);
-      this.word(store + 16, block);
-      this.word(hostBitmap + 8, store);
-      return { id: this.object(hostBitmap), block, width, height };
-    }
-    pixelless() { return { id: this.object(this.take(12)), block: 0, width: 0, height: 0 }; }
-    array(values) {
-      const p = this.take(values.length * 4 + 4);
-      M.HEAP32.set(Int32Array.from(values), p >> 2);
-      return p;
-    }
-    free() {
-      for (const p of this.blocks) M._free(p);
-      this.blocks = [];
-    }
-  }
-
-  function cString(p) {
-    if (p === 0) return '';
-    let end = p;
-    while (M.HEAPU8[end] !== 0) ++end;
-    return new TextDecoder().decode(M.HEAPU8.subarray(p, end));
   }
 
   // ---- the reference: parameters and lengths ----
@@ -500,66 +441,111 @@
     return sample(b.choice.slice(7), side(b.width, state.image.width), side(b.height, state.image.height));
   }
 
+  // Sends the call to the worker: each distinct bitmap once (the same
+  // picture at the same size for two parameters is the same bitmap).
   function redraw() {
     state.pending = false;
-    if (!M || !state.exp || !state.image) return;
+    if (!worker || !state.exp || !state.image) return;
+    if (busy) { again = true; return; }
     const e = state.exp;
-    const t0 = performance.now();
-    const host = new Host();
-    try {
-      const args = [];
-      const made = {};    // bitmap parameter → {bitmap, image, bytes}
-      const byChoice = new Map();  // the same picture twice is the same bitmap
-      for (const p of e.params) {
-        if (p.kind === 'bitmap') {
-          const img = inputImage(p.name);
-          const key = bitmapKey(p.name);
-          let entry = key && byChoice.get(key);
-          if (!entry) {
-            if (img) {
-              if (!img.bitmapBytes) img.bitmapBytes = toBitmapBytes(img.width, img.height, img.rgba);
-              entry = { bitmap: host.bitmap(img.width, img.height, img.bitmapBytes), image: img };
-            } else {
-              entry = { bitmap: host.pixelless(), image: null };
-            }
-            if (key) byChoice.set(key, entry);
-          }
-          made[p.name] = entry;
-          args.push(entry.bitmap.id);
-        } else if (p.kind === 'int') {
-          args.push(state.ints[p.name]);
-        } else {
-          args.push(host.array(arrayValues(p)));
+    const bitmaps = [], images = [], args = [], index = new Map(), made = {};
+    for (const p of e.params) {
+      if (p.kind === 'bitmap') {
+        const img = inputImage(p.name), key = bitmapKey(p.name);
+        if (img && !img.rgba) return;  // a sample still being drawn
+        let k = key !== null ? index.get(key) : undefined;
+        if (k === undefined) {
+          k = bitmaps.length;
+          if (img && !img.bitmapBytes) img.bitmapBytes = toBitmapBytes(img.width, img.height, img.rgba);
+          bitmaps.push(img ? { width: img.width, height: img.height, bytes: img.bitmapBytes }
+                           : { width: 0, height: 0, bytes: null });
+          images.push(img);
+          if (key !== null) index.set(key, k);
         }
+        made[p.name] = k;
+        args.push({ bitmap: k });
+      } else if (p.kind === 'int') {
+        args.push({ int: state.ints[p.name] });
+      } else {
+        args.push({ array: arrayValues(p) });
       }
-      const t1 = performance.now();
-      const raw = M['_' + e.name](...args);
-      const t2 = performance.now();
-      let value;
-      if (e.result === 'truth') value = raw & 0xff;
-      else if (e.result === 'text') value = cString(raw >>> 0);
-      else value = raw | 0;
-      const shown = state.output ? made[state.output] : null;
-      let before = null, after = null, width = 0, height = 0, changed = false;
-      if (shown && shown.image) {
-        ({ width, height } = shown.bitmap);
-        before = shown.image.rgba;
-        const bytes = M.HEAPU8.subarray(shown.bitmap.block, shown.bitmap.block + width * height * 4);
-        after = fromBitmapBytes(width, height, bytes);
-        changed = !sameBytes(bytes, shown.image.bitmapBytes);
-      }
-      state.last = { value, raw, args, made, width, height, before, after, changed,
-                     times: { call: t2 - t1, total: 0 } };
-      show();
-      state.last.times.total = performance.now() - t0;
-      showTiming();
-    } catch (err) {
-      state.last = null;
-      $('result').textContent = 'error: ' + err.message;
-      $('result').className = 'refused';
-    } finally {
-      host.free();
     }
+    const output = state.output ? made[state.output] : -1;
+    const id = ++lastId;
+    busy = { id, e, images, made, output, started: performance.now(),
+             timer: setTimeout(() => stopCall(id), stopAfterMs) };
+    worker.postMessage({ type: 'run', id, name: e.name, result: e.result, bitmaps, args, output });
+  }
+
+  // The worker's answer to a call: the result and the shown bitmap's bytes.
+  function callDone(reply) {
+    if (!busy || reply.id !== busy.id) return;
+    const { e, images, made, output, started } = busy;
+    clearTimeout(busy.timer);
+    busy = null;
+    const img = output >= 0 ? images[output] : null;
+    let before = null, after = null, width = 0, height = 0, changed = false;
+    if (img && reply.bytes) {
+      ({ width, height } = img);
+      before = img.rgba;
+      after = fromBitmapBytes(width, height, reply.bytes);
+      changed = !sameBytes(reply.bytes, img.bitmapBytes);
+    }
+    if (e === state.exp) {
+      state.last = { value: reply.value, made, images, width, height, before, after, changed,
+                     times: { call: reply.callMs, total: 0 } };
+      show();
+      state.last.times.total = performance.now() - started;
+      showTiming();
+    }
+    finishRedraw();
+  }
+
+  function finishRedraw() {
+    if (again) {
+      again = false;
+      schedule();
+    } else {
+      while (redrawWaiters.length) redrawWaiters.shift()();
+    }
+  }
+
+  // A call that runs too long (a huge radius, say) is stopped by ending its
+  // worker; the next redraw runs in a new one.
+  function stopCall(id) {
+    if (!busy || busy.id !== id) return;
+    busy = null;
+    worker.terminate();
+    startWorker();
+    state.last = null;
+    $('result').textContent = 'stopped: the call ran longer than ' + stopAfterMs / 1000 +
+                              ' s (the library was started afresh)';
+    $('result').className = 'refused';
+    again = false;
+    finishRedraw();
+  }
+
+  function startWorker() {
+    const source = '(' + window.zeltWorkerSource.toString() + ')();';
+    worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    // Samples the stopped worker had not drawn yet are asked for again.
+    for (const img of sampleCache.values())
+      if (!img.rgba) worker.postMessage({ type: 'sample', name: img.name, width: img.width, height: img.height });
+    worker.onmessage = (ev) => {
+      const reply = ev.data;
+      if (reply.type === 'sample') {
+        const img = sampleCache.get(reply.name + ':' + reply.width + 'x' + reply.height);
+        if (img && reply.rgba) { img.rgba = reply.rgba; schedule(); }
+      } else if (reply.type === 'run') {
+        callDone(reply);
+      } else if (reply.type === 'error' && busy && reply.id === busy.id) {
+        clearTimeout(busy.timer);
+        busy = null;
+        $('result').textContent = 'error: ' + reply.message;
+        $('result').className = 'refused';
+        finishRedraw();
+      }
+    };
   }
 
   function putImage(canvas, width, height, rgba) {
@@ -608,9 +594,8 @@
     putImage($('before'), last.width, last.height, last.before);
     putImage($('after'), last.width, last.height, $('show-before').checked ? last.before : last.after);
     for (const c of document.querySelectorAll('[data-thumb]')) {
-      const m = last.made[c.dataset.thumb];
-      putImage(c, m && m.image ? m.image.width : 0, m && m.image ? m.image.height : 0,
-               m && m.image ? m.image.rgba : null);
+      const img = last.images[last.made[c.dataset.thumb]];
+      putImage(c, img ? img.width : 0, img ? img.height : 0, img ? img.rgba : null);
     }
     $('c-call').textContent = cCall(e, last);
     $('cli-call').textContent = cliCall(e);
@@ -752,8 +737,8 @@
     $('version').textContent = REF.library + ' ' + REF.version;
     for (const e of REF.exports) $('export').append(el('option', { value: e.name }, e.ordinal + ' ' + e.name));
     for (const s of SAMPLES) $('main-sample').append(el('option', { value: s }, s));
-    M = await createZeltModule();
-    $('status').textContent = 'WebAssembly, scalar rules';
+    startWorker();
+    $('status').textContent = 'WebAssembly, scalar rules, in a worker';
     $('export').addEventListener('change', () => selectExport($('export').value));
     $('file').addEventListener('change', () => { if ($('file').files[0]) loadFile($('file').files[0]); });
     for (const id of ['main-sample', 'main-width', 'main-height'])
@@ -782,7 +767,9 @@
     });
     await setImage(mainSample());
     const first = new URLSearchParams(location.search).get('export') || 'BitmapBlendBLT';
+    const drawn = new Promise((resolve) => redrawWaiters.push(resolve));
     selectExport(REF.exports.some((e) => e.name === first) ? first : REF.exports[0].name);
+    await drawn;
   }
 
   // What the tests and the timing script read.
@@ -792,12 +779,17 @@
       throw err;
     }),
     selectExport,
-    redrawNow: redraw,
+    // Redraws and resolves once the result is shown.
+    redrawNow: () => new Promise((resolve) => {
+      redrawWaiters.push(resolve);
+      schedule();
+    }),
     last: () => state.last,
     resultRgba: () => (state.last && state.last.after ? Array.from(state.last.after) : null),
     inputRgba: (name) => { const img = inputImage(name); return img ? Array.from(img.rgba) : null; },
     inputPng: (name) => { const b = inputPng(name); return b ? Array.from(b) : null; },
     resultPng: () => { const b = resultPng(); return b ? Array.from(b) : null; },
     command: () => $('cli-call').textContent,
+    setStopAfter: (ms) => { stopAfterMs = ms; },
   };
 })();

@@ -1,6 +1,7 @@
 // Prints how long the playground takes to redraw each export on the photo
-// sample at 1024 × 768: the whole redraw (laying out the bitmaps, the call,
-// reading the result back and drawing the canvases) and the export alone,
+// sample at 1024 × 768: the whole redraw (from sending the call to the
+// worker to the result drawn on the canvases: the pictures in and out of
+// the bitmap layout, the messages, the records, the call) and the export alone,
 // first with the reference's starting values, then with the call covering
 // the whole picture (rectangles of 1024 × 768 from a second 1024 × 768
 // picture, circles and ellipses reaching its edges). Each is redrawn
@@ -27,10 +28,10 @@ const { page, close } = await openPlayground(path.join(dir, 'index.html'));
 const median = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
 async function time() {
-  const t = await page.evaluate((n) => {
+  const t = await page.evaluate(async (n) => {
     const total = [], call = [];
     for (let i = 0; i <= n; ++i) {
-      window.playground.redrawNow();
+      await window.playground.redrawNow();
       const times = window.playground.last().times;
       if (i > 0) total.push(times.total), call.push(times.call);
     }
