@@ -23,7 +23,7 @@
 
   const $ = (id) => document.getElementById(id);
   let worker = null;
-  let busy = null;         // the call in the worker: {id, started, timer, resolve}
+  let busy = null;         // the call in the worker: {id, e, images, made, output, started, timer}
   let again = false;       // a redraw is due once the call in the worker is done
   let lastId = 0;
   const redrawWaiters = [];  // resolved after the next redraw (redrawNow)
