@@ -137,6 +137,27 @@ extern "C" {
  * Result: 1 carried out (also when the clipped rectangle is empty); 0 refused.
  * Refused when the destination or the source has no pixels; opacity is 0; or width or height is
  * negative.
+ *
+ * The rectangle is fitted to both bitmaps in this order: a source origin beyond the source's
+ * far edge moves to that edge, a negative one to 0; the width and height are cut to what the
+ * source holds from there; the destination origin is treated the same way against the
+ * destination; a negative width or height refuses the call; then the width and height are cut
+ * to what the destination holds. A negative origin therefore moves the rectangle to 0 without
+ * shortening it (destination x -10 with width 30 writes columns 0 to 29), and an origin at or
+ * beyond the far edge leaves an empty rectangle, which is carried out. Rows are walked from the
+ * rectangle's top row down, each from left to right, and each destination pixel is written
+ * right after its source pixel is read: where source and destination are the same bitmap and
+ * the rectangles overlap, later pixels read what earlier ones wrote.
+ *
+ * Each source pixel weighs in by its coverage u = opacity * source alpha / 255, truncated;
+ * opacity 255 over source alpha 255 (a product of exactly 65025) is full coverage. Below, d and
+ * s are a colour byte of the destination and of the source pixel, D3 and S3 their alpha bytes,
+ * every division truncates where it stands, and growth means alpha becomes D3 + u * u / 255, at
+ * most 255. Per pixel, in this order: at full coverage the colour bytes are copied and alpha
+ * becomes 255; a transparent destination pixel (D3 = 0) takes the source's colour bytes and
+ * alpha u; u = 0 leaves the pixel alone; otherwise each colour byte becomes s * u / 255 + d *
+ * (255 - u) / 255 (two truncated quotients added) and alpha grows. Example at opacity 128:
+ * source (200, 100, 50, 255) onto (40, 80, 120, 100) gives (119, 89, 84, 164).
  */
 ZELT_API zelt_truth ZELT_CALL BitmapBLT(int32_t destination, int32_t source, int32_t dest_x,
                                         int32_t dest_y, int32_t src_x, int32_t src_y, int32_t width,
@@ -172,6 +193,50 @@ ZELT_API zelt_truth ZELT_CALL BitmapBLT(int32_t destination, int32_t source, int
  * mode; nothing changes then); 0 refused.
  * Refused when the destination or the source has no pixels; opacity is 0 and the mode is not
  * dissolve; or width or height is negative.
+ *
+ * The rectangle is fitted to both bitmaps in this order: a source origin beyond the source's
+ * far edge moves to that edge, a negative one to 0; the width and height are cut to what the
+ * source holds from there; the destination origin is treated the same way against the
+ * destination; a negative width or height refuses the call; then the width and height are cut
+ * to what the destination holds. A negative origin therefore moves the rectangle to 0 without
+ * shortening it (destination x -10 with width 30 writes columns 0 to 29), and an origin at or
+ * beyond the far edge leaves an empty rectangle, which is carried out. Rows are walked from the
+ * rectangle's top row down, each from left to right, and each destination pixel is written
+ * right after its source pixel is read: where source and destination are the same bitmap and
+ * the rectangles overlap, later pixels read what earlier ones wrote.
+ *
+ * Each source pixel weighs in by its coverage u = opacity * source alpha / 255, truncated;
+ * opacity 255 over source alpha 255 (a product of exactly 65025) is full coverage. Below, d and
+ * s are a colour byte of the destination and of the source pixel, D3 and S3 their alpha bytes,
+ * every division truncates where it stands, and growth means alpha becomes D3 + u * u / 255, at
+ * most 255.
+ *
+ * Per pixel, in this order: a mode outside 0..12 leaves the pixel alone. Dissolve seeds the C
+ * runtime's random generator from the clock (whole seconds) once per call and draws one number
+ * r (0..32767) per pixel of the rectangle: the whole source pixel, alpha included, replaces the
+ * destination pixel where r mod 258 <= opacity; source alpha plays no part. Difference leaves
+ * the pixel alone at u = 0, otherwise each colour byte becomes |d - s| and alpha grows (255 at
+ * full coverage). Modes 0 to 10 apply the full rule at full coverage. At partial coverage,
+ * normal, add, subtract and linear burn give a transparent destination pixel (D3 = 0) the
+ * source colour (normal, add) or black (subtract, linear burn) and alpha u; then u = 0 leaves
+ * the pixel alone; otherwise the partial rule applies to each colour byte and alpha grows.
+ *
+ * | mode | full coverage | alpha | partial coverage (u >= 1) |
+ * |---|---|---|---|
+ * | 0 normal | s | 255 | (s * u + d * (255 - u)) / 255 |
+ * | 1 add | d + s, at most 255 | kept | d + s * u / 255, at most 255 |
+ * | 2 subtract | d - s, at least 0 | kept | d - s * u / 255, at least 0 |
+ * | 3 multiply | d * s / 255 | 255 | (d * s * u / 255 + d * (255 - u)) / 255 |
+ * | 4 screen | 255 - (255 - d) * (255 - s) / 255 = S | 255 | (d * (255 - u) + S * u) / 255 |
+ * | 5 multiply or screen | multiply where d < 128, else screen | 255 | likewise |
+ * | 6 soft light | K / 65025, K = d * (255 * d + 2 * s * (255 - d)) | 255 | (K * u / 65025 + d * (255 - u)) / 255 |
+ * | 7 colour dodge | d * 255 / (255 - s) where d < 255 - s, else 255 | 255 | s = 255: kept; else (d * u * 255 / (255 - s) + d * (255 - u)) / 255, at most 255 |
+ * | 8 colour burn | 255 - (255 - d) * 255 / s where 255 - d < s, else 0 | 255 | s = 0: 255 - d; else (d * (255 - u) + (255 - (255 - d) * 255 / s) * u) / 255, at least 0 |
+ * | 9 linear burn | d + s - 255, at least 0 | 255 | (d * (255 - u) + (d + s - 255) * u) / 255, at least 0 |
+ * | 10 divide | s * 255 / d where s < d, else 255 | 255 | d = 0: s; else (s * u * 255 / d + d * (255 - u)) / 255, at most 255 |
+ *
+ * No rule divides by zero. Two dissolve calls started within the same second, with no other
+ * draws in between, replace the same pixels.
  */
 ZELT_API zelt_truth ZELT_CALL BitmapBlendBLT(int32_t destination, int32_t source, int32_t dest_x,
                                              int32_t dest_y, int32_t src_x, int32_t src_y,
@@ -192,6 +257,11 @@ ZELT_API zelt_truth ZELT_CALL BitmapBlendBLT(int32_t destination, int32_t source
  *     the bottom edge it is cut there.
  * Result: 1 carried out (also when the rectangle is empty); 0 refused.
  * Refused when the bitmap has no pixels or width or height is negative.
+ *
+ * The rectangle is fitted like the destination of the block transfers: an origin beyond the far
+ * edge moves to that edge, a negative origin moves to 0 without shortening the rectangle (x -5,
+ * width 10 clears columns 0 to 9), a negative width or height refuses, and the size is cut at
+ * the far edges.
  */
 ZELT_API zelt_truth ZELT_CALL BitmapClearRect(int32_t bitmap, int32_t x, int32_t y, int32_t width,
                                               int32_t height);
@@ -202,6 +272,10 @@ ZELT_API zelt_truth ZELT_CALL BitmapClearRect(int32_t bitmap, int32_t x, int32_t
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
+ *
+ * Each colour byte b becomes the low 8 bits of (2 * b) OR (b >> 5): 0 -> 0, 1 -> 2, 32 -> 65, 63 ->
+ * 127, 127 -> 255, 128 -> 4, 200 -> 150, 255 -> 255. The map is neither one-to-one nor monotonic.
+ * Alpha is not changed.
  */
 ZELT_API int32_t ZELT_CALL BitmapColor6Bit(int32_t bitmap);
 
@@ -215,6 +289,10 @@ ZELT_API int32_t ZELT_CALL BitmapColor6Bit(int32_t bitmap);
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
+ *
+ * Each byte b becomes the low 8 bits of trunc(b * (level * 2.55) / 255), in double precision.
+ * 2.55 is not exact in binary, so level 100 maps every byte b to b - 1 (0 stays 0): an opaque
+ * pixel's alpha becomes 254. Level 50 maps 255 to 127.
  */
 ZELT_API int32_t ZELT_CALL BitmapColorBrightness(int32_t bitmap, int32_t level);
 
@@ -227,6 +305,9 @@ ZELT_API int32_t ZELT_CALL BitmapColorBrightness(int32_t bitmap, int32_t level);
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
+ *
+ * f = ((level + 255) * 259) / ((259 - level) * 255) in single precision, once per call; each
+ * colour byte becomes trunc((b - 128) * f + 128), clamped to 0..255. Alpha is not changed.
  */
 ZELT_API int32_t ZELT_CALL BitmapColorContrast(int32_t bitmap, int32_t level);
 
@@ -239,6 +320,10 @@ ZELT_API int32_t ZELT_CALL BitmapColorContrast(int32_t bitmap, int32_t level);
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
+ *
+ * s = level / 1000 in single precision; the grey g = b0 * 0.299 + b1 * 0.587 + b2 * 0.114 (the
+ * weight 0.299 on blue, 0.114 on red, single precision); each colour byte becomes trunc((b - g)
+ * * s + g), clamped to 0..255. Alpha is not changed.
  */
 ZELT_API int32_t ZELT_CALL BitmapColorSaturation(int32_t bitmap, int32_t level);
 
@@ -259,6 +344,11 @@ ZELT_API int32_t ZELT_CALL BitmapColorSaturation(int32_t bitmap, int32_t level);
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
+ *
+ * g = (b0 + b1 + b2) / 3, truncated; each colour byte k becomes (level * target_k + (100 -
+ * level) * g) / 100, truncated, in single precision, and its low 8 bits are stored. Level 0
+ * turns the colour to grey, 100 to the target. The targets run blue, green, red (the reverse of
+ * the fill). Alpha is not changed.
  */
 ZELT_API int32_t ZELT_CALL BitmapColorize(int32_t bitmap, int32_t level, int32_t blue,
                                           int32_t green, int32_t red);
@@ -287,6 +377,28 @@ ZELT_API int32_t ZELT_CALL BitmapColorize(int32_t bitmap, int32_t level, int32_t
  *   alpha: Stored in byte 3 (alpha); 0 draws transparent pixels that carry the colour bytes.
  *     Range 0 .. 255. Only the low 8 bits are stored: 300 stores 44, -1 stores 255.
  * Result: Always 1, also when the bitmap has no pixels (then nothing is drawn).
+ *
+ * Every pixel is set through BitmapFillRect, one horizontal or vertical run at a time, so the
+ * circle may lie partly or wholly outside the bitmap. Ring k (from 0) has radius radius - k;
+ * each ring is the band between two integer circle walks of radius r = ring radius - 1 and r -
+ * 1, so the outermost pixels lie radius - 1 from the centre along the axes (radius 5 spans 9
+ * pixels). Radius 1 sets the centre pixel alone and ends the rings.
+ *
+ * Angles are whole degrees at the centre, measured from straight up and growing
+ * counter-clockwise as seen on the bitmap:
+ *
+ * | angle | direction |
+ * |---|---|
+ * | 0 | up (toward row 0) |
+ * | 90 | left |
+ * | 180 | down |
+ * | 270 | right |
+ *
+ * Both angles are taken modulo 360 into 0..359; start 0 with end 0 (any two multiples of 360)
+ * is the full circle. With end > start the runs whose angle lies in start..end are drawn; with
+ * end < start the arc passes through up (angle <= end or >= start); equal angles otherwise draw
+ * nothing. Each run's angle is an integer approximation (61 * row offset / r from the nearest
+ * axis), so arc ends are stepped.
  */
 ZELT_API zelt_truth ZELT_CALL BitmapDrawCircle(int32_t bitmap, int32_t cx, int32_t cy,
                                                int32_t radius, int32_t thickness,
@@ -298,11 +410,11 @@ ZELT_API zelt_truth ZELT_CALL BitmapDrawCircle(int32_t bitmap, int32_t cx, int32
  *   bitmap (bitmap id, changed): The bitmap to draw into; it is resolved by each run's fill.
  *   cx: Column of the centre. Unit: pixels. May lie outside the bitmap.
  *   cy: Row of the centre; row 0 is the top row. Unit: pixels. May lie outside the bitmap.
- *   rx: Horizontal radius. Unit: pixels. Range 0 .. 215. Negative radii draw unspecified
- *     outlines inside the bitmap's bounds (no fault). Rings whose radii multiply to 2^30 or
- *     more are not drawn.
- *   ry: Vertical radius. Unit: pixels. Range 0 .. 215. As for rx; ry = 0 sets the centre pixel
- *     alone.
+ *   rx: Horizontal radius. Unit: pixels. Range 0 .. 4096. A negative radius draws whatever the
+ *     walks give, never outside the bitmap. Rings whose two radii multiply to 2^30 or more are
+ *     not drawn.
+ *   ry: Vertical radius; 0 sets the centre pixel alone. Unit: pixels. Range 0 .. 4096. As for
+ *     rx.
  *   thickness: Number of rings, both radii one smaller each time. Unit: rings. Range 1 and
  *     above. 1 or less draws one ring.
  *   reserved1: Accepted and passed to the inner rings; no effect. Any value has no effect.
@@ -316,6 +428,12 @@ ZELT_API zelt_truth ZELT_CALL BitmapDrawCircle(int32_t bitmap, int32_t cx, int32
  *   alpha: Stored in byte 3 (alpha); 0 draws transparent pixels that carry the colour bytes.
  *     Range 0 .. 255. Only the low 8 bits are stored: 300 stores 44, -1 stores 255.
  * Result: Always the 32-bit value 1, also when the bitmap has no pixels.
+ *
+ * Every pixel is set through BitmapFillRect, so the ellipse may lie partly or wholly outside
+ * the bitmap. The radii are full distances: the outline reaches from column cx - rx to cx + rx
+ * and from row cy - ry to cy + ry (rx = ry = 5 spans 11 pixels). Ring k (from 0) has the radii
+ * rx - k and ry - k; each ring fills the runs between a midpoint walk with its radii and one
+ * with both radii one smaller. ry = 0 sets the centre pixel alone. There is no arc selection.
  */
 ZELT_API int32_t ZELT_CALL BitmapDrawEllipse(int32_t bitmap, int32_t cx, int32_t cy, int32_t rx,
                                              int32_t ry, int32_t thickness, int32_t reserved1,
@@ -344,6 +462,11 @@ ZELT_API int32_t ZELT_CALL BitmapDrawEllipse(int32_t bitmap, int32_t cx, int32_t
  * Result: 1 carried out (also when the rectangle is empty); 0 refused.
  * Refused when the bitmap has no pixels; x is greater than the width or y greater than the
  * height; or width or height is negative after the part left of column 0 or above row 0 is cut.
+ *
+ * Its clipping cuts rather than shifts: the part left of column 0 or above row 0 is cut off (x
+ * -3, width 10 fills columns 0 to 6), an origin beyond the far edge refuses, and the size is
+ * cut at the right and bottom edges. The colour arguments run red, green, blue (the reverse of
+ * the tint and the colourise).
  */
 ZELT_API zelt_truth ZELT_CALL BitmapFillRect(int32_t bitmap, int32_t x, int32_t y, int32_t width,
                                              int32_t height, int32_t red, int32_t green,
@@ -370,6 +493,13 @@ ZELT_API zelt_truth ZELT_CALL BitmapFillRect(int32_t bitmap, int32_t x, int32_t 
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0) or the
  * working copy cannot be allocated (nothing changes).
+ *
+ * Every output pixel is computed from an unchanged copy of the bitmap. The effective size is KW
+ * = kernel_width + kernel_width % 2 - 1 (an even width loses one: 4 is used as 3), likewise KH.
+ * For each pixel the sums of byte * weight over the KW * KH cells (single precision) are
+ * divided by the divisor, clamped to 0..255 and truncated. Neighbours beyond an edge are
+ * replaced by the pixel on the edge. KW or KH of 0 or less visits no cell, so every colour byte
+ * becomes 0.
  */
 ZELT_API int32_t ZELT_CALL BitmapFilter(int32_t bitmap, int32_t kernel_width, int32_t kernel_height,
                                         int32_t kernel, int32_t divisor);
@@ -410,6 +540,19 @@ ZELT_API int32_t ZELT_CALL BitmapFilter(int32_t bitmap, int32_t kernel_width, in
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0) or the
  * working copy cannot be allocated (nothing changes).
+ *
+ * Every output pixel is computed from an unchanged copy of the bitmap; neighbours beyond an
+ * edge are replaced by the pixel on the edge. The weights belong to these neighbours of the
+ * pixel (x, y), row 0 being the top row:
+ *
+ * | | x - 1 | x | x + 1 |
+ * |---|---|---|---|
+ * | row y - 1 (above) | w7 | w8 | w9 |
+ * | row y | w4 | w5 | w6 |
+ * | row y + 1 (below) | w1 | w2 | w3 |
+ *
+ * The sum of byte * weight (single precision) is divided by the divisor, clamped to 0..255 and
+ * truncated.
  */
 ZELT_API int32_t ZELT_CALL BitmapFilter33(int32_t bitmap, int32_t w1, int32_t w2, int32_t w3,
                                           int32_t w4, int32_t w5, int32_t w6, int32_t w7,
@@ -441,6 +584,39 @@ ZELT_API int32_t ZELT_CALL BitmapFilter33(int32_t bitmap, int32_t w1, int32_t w2
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0) or the
  * working copy cannot be allocated (nothing changes).
+ *
+ * For every destination pixel at column x and row m counted from the bottom (m = height - 1 -
+ * y), in 32-bit integers:
+ *
+ * | | column factor | row factor | constant |
+ * |---|---|---|---|
+ * | source column numerator nu | a | b | c |
+ * | source row numerator nv | d | e | f |
+ * | denominator nw | g | h | k |
+ *
+ * nu = a*x + b*m + c, nv = d*x + e*m + f, nw = g*x + h*m + k. In single precision U = nu / nw
+ * and V = nv / nw (a denominator of 0 is replaced by 0.001). Where 0 <= U < width and 0 <= V <
+ * height the pixel copies all four bytes of source column trunc(U), source row trunc(V) counted
+ * from the bottom; elsewhere it becomes transparent black. The source is an unchanged copy of
+ * the bitmap.
+ *
+ * Common mappings (all others 0):
+ *
+ * | effect | coefficients |
+ * |---|---|
+ * | identity | a = 1, e = 1, k = 1 |
+ * | move left by 5 | identity with c = 5 |
+ * | move down by 3 | identity with f = 3 |
+ * | enlarge the bottom-left quarter 2* | identity with k = 2 |
+ * | mirror left to right | a = -1, c = width - 1, e = 1, k = 1 |
+ * | mirror top to bottom | a = 1, e = -1, f = height - 1, k = 1 |
+ * | perspective tilt of a 256 * 192 bitmap, the top row narrowed | a = 383, b = -128, e = 192, h = -1, k = 383 |
+ *
+ * Enlarging n times about the bottom-left corner is the identity with k = n; shrinking n times
+ * is a = e = n, k = 1. To map a rectangle onto any quadrilateral, compute the homography from
+ * destination to source, scale it so its nine coefficients are integers of useful precision
+ * (the quotients are formed in single precision) and pass them in the order a, b, c (source
+ * column), d, e, f (source row), g, h, k (denominator), with rows counted from the bottom.
  */
 ZELT_API int32_t ZELT_CALL BitmapFilter34(int32_t bitmap, int32_t a, int32_t b, int32_t c,
                                           int32_t d, int32_t e, int32_t f, int32_t g, int32_t h,
@@ -469,6 +645,10 @@ ZELT_API int32_t ZELT_CALL BitmapGetPixel(int32_t bitmap, int32_t x, int32_t y, 
  *     nothing changes, the result is 1.
  * Result: 1 accepted (also when the grid is empty); 0 refused.
  * Refused when the bitmap has no pixels.
+ *
+ * Blocks that reach past the right or bottom edge are cut there and averaged over the pixels
+ * they keep. Each byte's average is its sum over the block divided by the pixel count,
+ * truncated.
  */
 ZELT_API zelt_truth ZELT_CALL BitmapPixelize(int32_t bitmap, int32_t block_width,
                                              int32_t block_height);
@@ -497,6 +677,18 @@ ZELT_API zelt_truth ZELT_CALL BitmapPixelize(int32_t bitmap, int32_t block_width
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
+ *
+ * Rows are computed in order and each sees the bytes already written:
+ *
+ * | writes | * byte 0 (blue) | * byte 1 (green) | * byte 2 (red) |
+ * |---|---|---|---|
+ * | byte 0 | m1 | m2 | m3 |
+ * | byte 1 (sees the new byte 0) | m4 | m5 | m6 |
+ * | byte 2 (sees the new bytes 0 and 1) | m7 | m8 | m9 |
+ *
+ * Each sum is formed in 32-bit integers (wrapping); 255 or more stores 255, otherwise its low 8
+ * bits are stored (there is no lower limit: -10 stores 246). The identity is 1, 0, 0, 0, 1, 0,
+ * 0, 0, 1. Because of the chaining, exchanging bytes 0 and 2 cannot be expressed.
  */
 ZELT_API int32_t ZELT_CALL BitmapRGBABust(int32_t bitmap, int32_t m1, int32_t m2, int32_t m3,
                                           int32_t m4, int32_t m5, int32_t m6, int32_t m7,
@@ -508,6 +700,15 @@ ZELT_API int32_t ZELT_CALL BitmapRGBABust(int32_t bitmap, int32_t m1, int32_t m2
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
+ *
+ * | writes | * byte 0 | * byte 1 | * byte 2 |
+ * |---|---|---|---|
+ * | byte 0 | 0.483 | 0.359 | 0.279 |
+ * | byte 1 | 0.339 | 0.379 | 0.158 |
+ * | byte 2 | 0.362 | 0.224 | 0.221 |
+ *
+ * Each row sees the bytes the rows before it wrote; each sum is limited to 255 and truncated.
+ * White becomes (255, 223, 198).
  */
 ZELT_API int32_t ZELT_CALL BitmapRGBACarmim(int32_t bitmap);
 
@@ -525,6 +726,15 @@ ZELT_API int32_t ZELT_CALL BitmapRGBAInvert(int32_t bitmap);
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
+ *
+ * | writes | * byte 0 | * byte 1 | * byte 2 |
+ * |---|---|---|---|
+ * | byte 0 | 0.583 | 0.959 | 0.379 |
+ * | byte 1 | 0.539 | 0.879 | 0.358 |
+ * | byte 2 | 0.362 | 0.524 | 0.321 |
+ *
+ * Each row sees the bytes the rows before it wrote; each sum is limited to 255 and truncated.
+ * White and black stay as they are.
  */
 ZELT_API int32_t ZELT_CALL BitmapRGBASepia(int32_t bitmap);
 
@@ -542,6 +752,13 @@ ZELT_API int32_t ZELT_CALL BitmapRGBASepia(int32_t bitmap);
  *     downward. See zelt_ripple_direction.
  * Result: 1 carried out; 0 refused.
  * Refused when the destination has no pixels.
+ *
+ * The destination is cleared to transparent black, then each row i (or column i) of the source
+ * is copied with BitmapBLT at opacity 255 onto the same row (column) of the destination,
+ * shifted right (down) by offset(i) = trunc(sin(i / period) * amplitude) + |amplitude| (the
+ * quotient, the sine and the product in single precision), which lies in 0..2 * |amplitude|.
+ * What is shifted past the edge is cut; uncovered pixels stay transparent. Rows are copied as
+ * wide as the destination; the copies clip to what the source holds.
  */
 ZELT_API zelt_truth ZELT_CALL BitmapRipple(int32_t destination, int32_t source, int32_t period,
                                            int32_t amplitude, int32_t direction);
@@ -565,6 +782,12 @@ ZELT_API zelt_truth ZELT_CALL BitmapRipple(int32_t destination, int32_t source, 
  * Result: 1 carried out; 0 refused.
  * Refused when the bitmap has no pixels; length is 0 or less; or the table of length entries
  * cannot be allocated.
+ *
+ * A pixel whose distance from the centre, truncated to a whole number d, is at most the radius
+ * has its colour bytes multiplied by 1 + amplitude / 100 * sin(2pi * ((phase + d mod length) mod
+ * length) / length + 3pi/2), each product limited to 0..255 and truncated. At d == -phase (mod
+ * length) the factor is smallest (1 - amplitude / 100). Raising the phase by 1 moves every ring
+ * one pixel toward the centre. Pixels outside the disc keep their bytes.
  */
 ZELT_API int32_t ZELT_CALL BitmapRippleCircle(int32_t bitmap, int32_t cx, int32_t cy, int32_t phase,
                                               int32_t length, int32_t amplitude, int32_t radius);
@@ -590,6 +813,19 @@ ZELT_API int32_t ZELT_CALL BitmapRippleCircle(int32_t bitmap, int32_t cx, int32_
  *     call; a height past either bitmap's edge is cut there.
  * Result: 1 carried out (also when the clipped rectangle is empty); 0 refused.
  * Refused when the destination or the source has no pixels or width or height is negative.
+ *
+ * The rectangle is fitted to both bitmaps in this order: a source origin beyond the source's
+ * far edge moves to that edge, a negative one to 0; the width and height are cut to what the
+ * source holds from there; the destination origin is treated the same way against the
+ * destination; a negative width or height refuses the call; then the width and height are cut
+ * to what the destination holds. A negative origin therefore moves the rectangle to 0 without
+ * shortening it (destination x -10 with width 30 writes columns 0 to 29), and an origin at or
+ * beyond the far edge leaves an empty rectangle, which is carried out. Rows are walked from the
+ * rectangle's top row down, each from left to right, and each destination pixel is written
+ * right after its source pixel is read: where source and destination are the same bitmap and
+ * the rectangles overlap, later pixels read what earlier ones wrote.
+ *
+ * Every pixel of the rectangle takes all four bytes of its source pixel, alpha included.
  */
 ZELT_API zelt_truth ZELT_CALL BitmapSimpleBLT(int32_t destination, int32_t source, int32_t dest_x,
                                               int32_t dest_y, int32_t src_x, int32_t src_y,
@@ -607,6 +843,14 @@ ZELT_API zelt_truth ZELT_CALL BitmapSimpleBLT(int32_t destination, int32_t sourc
  * Result: 1 carried out; 0 refused.
  * Refused when row_step and column_step are both 0; either bitmap has no pixels; or the two
  * bitmaps differ in width or height.
+ *
+ * The line advances column_step columns for every row_step rows. Where |row_step * width /
+ * height| >= |column_step| the cut is walked in horizontal strips |row_step| rows high, each
+ * shifted column_step columns from the last (negative row_step: from the bottom up); otherwise
+ * in vertical strips |column_step| columns wide, each shifted row_step rows (negative
+ * column_step: from the right). Each strip is copied into the second bitmap at the same place
+ * with BitmapBLT at opacity 255 and then cleared in the first with BitmapClearRect. The cut
+ * passes through the centre where the strips run along the longer side or the other step is 1.
  */
 ZELT_API zelt_truth ZELT_CALL BitmapSplit(int32_t first, int32_t second, int32_t row_step,
                                           int32_t column_step);
@@ -633,8 +877,36 @@ ZELT_API zelt_truth ZELT_CALL BitmapSplit(int32_t first, int32_t second, int32_t
  *   unused3: Accepted and never read. Any value has no effect.
  *   key: A cell layer is drawn only where its key equals this value. Any 32-bit value.
  * Result: 1 carried out, whatever the tile copies did; 0 refused.
- * Refused when the destination has no pixels or an array, the record or the sheet overlaps the
- * destination's pixels (the call would read what it writes).
+ * Refused when the destination has no pixels.
+ *
+ * The map covers the destination in columns = width / 32 by rows = height / 32 cells (a strip
+ * narrower than 32 pixels at the right or bottom is never drawn). Every cell has layers =
+ * layer_record[2] layers; the cell at column x (0 at the left), row y (0 at the top), layer l
+ * has the running index
+ *
+ *     i = (x * rows + y) * layers + l
+ *
+ * so the map is stored column by column, each column from the top, the layers of one cell side
+ * by side. Example, 2 columns * 2 rows * 2 layers:
+ *
+ * | index | 0 | 1 | 2 | 3 | 4 | 5 | 6 | 7 |
+ * |---|---|---|---|---|---|---|---|---|
+ * | cell (x, y) | 0,0 | 0,0 | 0,1 | 0,1 | 1,0 | 1,0 | 1,1 | 1,1 |
+ * | layer | 0 | 1 | 0 | 1 | 0 | 1 | 0 | 1 |
+ *
+ * A cell layer is drawn when keys[i] equals key and tile_ids[i] >= 384. Tile n = id - 384 lies
+ * on the sheet, eight tiles to a row, at pixel (32 * (n % 8), 32 * (n / 8)):
+ *
+ * | | col 0 | col 1 | ... | col 7 |
+ * |---|---|---|---|---|
+ * | row 0 (y 0) | 384 | 385 | ... | 391 |
+ * | row 1 (y 32) | 392 | 393 | ... | 399 |
+ * | row 2 (y 64) | 400 | 401 | ... | 407 |
+ *
+ * Tiles are drawn column by column from the left, each column from the top, layer 0 first, so
+ * upper layers blend over lower ones. A tile beyond the sheet's edge is clipped away. Where the
+ * sheet, an array or the record lies in the destination's pixels, every cell layer still runs
+ * in exactly this order and reads what the earlier ones wrote.
  */
 ZELT_API zelt_truth ZELT_CALL BitmapTilemap(int32_t tile_ids, int32_t keys, int32_t layer_record,
                                             int32_t sheet, int32_t unused1, int32_t destination,
@@ -656,6 +928,10 @@ ZELT_API zelt_truth ZELT_CALL BitmapTilemap(int32_t tile_ids, int32_t keys, int3
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
+ *
+ * Each colour byte k becomes (level * target_k + (100 - level) * b_k) / 100, truncated, in
+ * single precision, and its low 8 bits are stored. Level 0 keeps the colours, 100 gives the
+ * target. The targets run blue, green, red (the reverse of the fill). Alpha is not changed.
  */
 ZELT_API int32_t ZELT_CALL BitmapTint(int32_t bitmap, int32_t level, int32_t blue, int32_t green,
                                       int32_t red);
@@ -696,6 +972,33 @@ ZELT_API int32_t ZELT_CALL BitmapToGrayscale(int32_t bitmap);
  * mode); 0 refused.
  * Refused when the destination or the source has no pixels; opacity is 0; or width or height is
  * negative.
+ *
+ * The rectangle is fitted to both bitmaps in this order: a source origin beyond the source's
+ * far edge moves to that edge, a negative one to 0; the width and height are cut to what the
+ * source holds from there; the destination origin is treated the same way against the
+ * destination; a negative width or height refuses the call; then the width and height are cut
+ * to what the destination holds. A negative origin therefore moves the rectangle to 0 without
+ * shortening it (destination x -10 with width 30 writes columns 0 to 29), and an origin at or
+ * beyond the far edge leaves an empty rectangle, which is carried out. Rows are walked from the
+ * rectangle's top row down, each from left to right, and each destination pixel is written
+ * right after its source pixel is read: where source and destination are the same bitmap and
+ * the rectangles overlap, later pixels read what earlier ones wrote.
+ *
+ * Each source pixel weighs in by its coverage u = opacity * source alpha / 255, truncated;
+ * opacity 255 over source alpha 255 (a product of exactly 65025) is full coverage. Below, d and
+ * s are a colour byte of the destination and of the source pixel, D3 and S3 their alpha bytes,
+ * every division truncates where it stands, and growth means alpha becomes D3 + u * u / 255, at
+ * most 255. With m = opacity * S3, per pixel:
+ *
+ * | mode | rule, decided in this order |
+ * |---|---|
+ * | 0 over | exactly BitmapBLT's rule |
+ * | 1 replace | colour bytes = s, alpha = m / 255; the destination is never read |
+ * | 2 atop | D3 = 0: kept; full coverage: colour = s; u = 0: kept; otherwise colour = (s * u + d * (255 - u)) / 255; alpha always kept |
+ * | 3 behind | with a = D3: a = 255: kept; full coverage: colour = (s * (255 - a) + d * a) / 255, alpha 255; m = 0: kept; otherwise colour = (s * (255 - a) * u + d * a * (510 - u)) / 65025, at most 255, alpha = a + (255 - a) * u / 255 |
+ *
+ * Example, source (200, 100, 50, 255) onto (40, 80, 120, 100): mode 1 at opacity 128 gives
+ * (200, 100, 50, 128), mode 2 (120, 90, 84, 100), mode 3 at 255 (137, 92, 77, 255).
  */
 ZELT_API zelt_truth ZELT_CALL BitmapTransferBLT(int32_t destination, int32_t source, int32_t dest_x,
                                                 int32_t dest_y, int32_t src_x, int32_t src_y,
@@ -718,12 +1021,22 @@ ZELT_API zelt_truth ZELT_CALL BitmapTransferBLT(int32_t destination, int32_t sou
  * Result: 1 carried out; 0 refused.
  * Refused when the target or the grey map has no pixels or the grey map is narrower or lower
  * than the target.
+ *
+ * For each pixel, with g the grey map's red byte (0..255) at the same position: t = level - g *
+ * (span - ramp) / 255 (integers, truncated). t <= 0 makes the pixel transparent, 0 < t <= ramp
+ * scales its alpha by t / ramp, t > ramp keeps it. Only alpha changes, and it is scaled, so
+ * repeated calls compound. Animate by raising the level from 0 to span over successive frames,
+ * each on a fresh copy of the picture.
  */
 ZELT_API zelt_truth ZELT_CALL BitmapTransitionIN(int32_t target, int32_t grey_map, int32_t level,
                                                  int32_t span, int32_t ramp);
 
 /* INFO (ordinal 30): Gives the address of the library's information text.
  * Result: The address of the NUL-terminated text; the same address on every call.
+ *
+ * Three lines separated by a line feed each, no line feed after the last: "Created by Zelt
+ * Ondrix.", "Version: 0.411.1" and "Visit: " followed by the web address. The text is static:
+ * do not change or free it.
  */
 ZELT_API const char* ZELT_CALL INFO(void);
 
@@ -731,6 +1044,10 @@ ZELT_API const char* ZELT_CALL INFO(void);
  *   key_code: A Windows virtual-key code (0x14 Caps Lock, 0x20 space, 0x41 'A'). Range 1 ..
  *     254. Passed to the system unchanged; unknown codes give 0.
  * Result: 1 when the key is down or toggled, else 0. Never refuses.
+ *
+ * Asks the system for the key's state as seen by the calling thread (GetKeyState); any set bit
+ * of the 16-bit state gives 1, so a key that is up but toggled on (Caps Lock) gives 1 too. The
+ * native build has no keyboard and always gives 0.
  */
 ZELT_API zelt_truth ZELT_CALL KeyboardTrigger(int32_t key_code);
 
@@ -740,6 +1057,8 @@ ZELT_API zelt_truth ZELT_CALL KeyboardTrigger(int32_t key_code);
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
+ *
+ * The weight 77 applies to byte 0 (blue), 150 to byte 1 (green) and 29 to byte 2 (red).
  */
 ZELT_API int32_t ZELT_CALL Monochrome(int32_t bitmap);
 

@@ -26,7 +26,7 @@
  *   int32_t id = zelt_host_bind(rec, pixels, 64, 48);
  *   BitmapFillRect(id, 0, 0, 10, 10, 255, 0, 0, 255);
  *
- * Plain C, header only; every function is static inline.
+ * C99 (or C++), header only; every function is static inline.
  */
 #ifndef ZELTCORE_HOST_H
 #define ZELTCORE_HOST_H
@@ -58,17 +58,20 @@ typedef struct zelt_host_bitmap {
 
 /* `bytes` zeroed bytes at an address below 4 GiB, or NULL. */
 static inline void* zelt_host_alloc(size_t bytes) {
-  if (bytes == 0) bytes = 1;
 #if defined(_WIN32) && !defined(_WIN64)
-  return VirtualAlloc(NULL, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  return VirtualAlloc(NULL, bytes == 0 ? 1 : bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
 #elif defined(_WIN32)
+  (void)bytes;
   return NULL; /* the library is a 32-bit DLL: a 64-bit process cannot load it */
 #else
-  int flags = MAP_PRIVATE | MAP_ANONYMOUS;
 #if defined(MAP_32BIT)
-  flags |= MAP_32BIT;
+  const int flags = MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT;
+#else
+  const int flags = MAP_PRIVATE | MAP_ANONYMOUS;
 #endif
-  void* p = mmap(NULL, bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
+  void* p;
+  if (bytes == 0) bytes = 1;
+  p = mmap(NULL, bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
   if (p == MAP_FAILED) return NULL;
   if ((uint64_t)(uintptr_t)p + bytes > ((uint64_t)1 << 32)) {
     munmap(p, bytes);

@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
   clang libclang-rt-14-dev libfuzzer-14-dev
   libpixman-1-dev libopencv-dev
-  emscripten chromium
+  llvm-14 chromium emscripten
 )
 # node and npm for the playground's tests (a node installed otherwise is kept)
 command -v node >/dev/null || packages+=(nodejs)

@@ -92,13 +92,14 @@ check "kernel shorter than it reads"     1 "reads 9 integers" BitmapFilter rgba.
 check "kernel longer than it reads"      1 "12 given" BitmapFilter rgba.png 3 3 $k9,1,1,1 16 -o k.png
 check "even kernel width is one less"    0 "always 0" BitmapFilter rgba.png 4 3 $k9 16 -o k.png
 check "kernel of the right length"       0 "result: 0" BitmapFilter rgba.png 3 3 $k9 16 -o k.png
+check "a kernel of no cells reads none"  0 "result: 0" BitmapFilter rgba.png 0 3 "" 1 -o k0.png
 check "tile record too short"            1 "layer_record" BitmapTilemap $ids6 1,1,1,1,1,1 0,0 tiles.png 0 map.png 0 0 1 -o m.png
 check "tile ids for another grid"        1 "reads 6 integers" BitmapTilemap 384 1 0,0,1 tiles.png 0 map.png 0 0 1 -o m.png
 check "tile map of the right size"       0 "result: 1" BitmapTilemap $ids6 1,1,1,1,1,1 0,0,1 tiles.png 0 map.png 0 0 1 -o m.png
 check "no layers read no array element"  0 "result: 1" BitmapTilemap "" "" 0,0,0 tiles.png 0 map.png 0 0 1 -o m0.png
 check "refused call exits 3"             3 "refused" BitmapBLT rgba.png rgba.png 0 0 0 0 4 4 0 -o refused.png
 check "refused value result exits 3"     3 "length is 0 or less" BitmapRippleCircle rgba.png 4 4 0 0 50 5 -o refused.png
-check "bitmap without pixels refuses"    3 "has no pixels" BitmapBLT - rgba.png 0 0 0 0 1 1 255 --no-output
+check "bitmap without pixels refuses"    3 "without pixels: destination" BitmapBLT - rgba.png 0 0 0 0 1 1 255 --no-output
 check "constant result says so"          0 "always 0" BitmapRGBAInvert rgba.png -o inv.png
 check "constant result, no change"       0 "no pixel changed" BitmapColorBrightness - 50 --no-output
 check "value result 0 may be a refusal"  0 "refused" BitmapGetPixel rgba.png 99 0 3

@@ -88,7 +88,7 @@ struct Figure {
 
 struct Rendered {
   std::string caption, call, result, command, expect;
-  bool random = false;
+  bool random = false, refused = false;
   std::vector<Figure> before, after;
 };
 
@@ -165,6 +165,8 @@ Rendered render_scene(const Scene& s, const std::string& dir) {
   }
   const CallResult r = call_export(*e, address, args);
   out.result = e->result == zelt::ResultKind::Text ? r.text : std::to_string(r.value);
+  out.refused = r.value == 0 && (e->result == zelt::ResultKind::Truth ||
+                                 (e->result == zelt::ResultKind::Value && doc.zero_refuses));
   std::vector<std::string> result_file(bitmaps.size());
   for (std::size_t k = 0; k < bitmaps.size(); ++k) {
     result_file[k] = in_file[k];
@@ -199,7 +201,9 @@ Rendered render_scene(const Scene& s, const std::string& dir) {
         break;
       }
       case SceneArg::Kind::Int: cmd << " " << a.value; break;
-      case SceneArg::Kind::Array: cmd << " " << join_values(a.values); break;
+      case SceneArg::Kind::Array:
+        cmd << " " << (a.values.empty() ? std::string("\"\"") : join_values(a.values));
+        break;
     }
   }
   out.command = cmd.str() + outputs;
@@ -218,9 +222,10 @@ std::vector<Scene> all_scenes() {
 constexpr const char* kStyle =
     "body{font-family:sans-serif;margin:0 auto;padding:1em;max-width:76em;background:#eee;"
     "line-height:1.4}"
-    "nav ol{columns:16em;padding-left:1.5em}section{margin-top:2em}"
+    "nav ul{columns:16em;padding-left:1.5em}section{margin-top:2em}"
     ".scene{background:#fff;padding:.8em;margin:1em 0;border-radius:4px}"
-    ".caption{margin:0;font-weight:bold}code,pre{font-size:.85em}"
+    ".caption{margin:0;font-weight:bold}code,pre{font-size:.85em;overflow-wrap:anywhere}"
+    ".scene>code{display:block;margin:.3em 0;white-space:pre-wrap}"
     "pre{white-space:pre-wrap;word-break:break-all;background:#f4f4f4;padding:.4em;margin:.3em 0}"
     ".row{display:flex;flex-wrap:wrap;gap:.8em;background:#5a6270;padding:.8em;"
     "border-radius:4px}"
@@ -229,7 +234,7 @@ constexpr const char* kStyle =
     "background:repeating-conic-gradient(#bbb 0 25%,#fff 0 50%) 0 0/16px 16px;"
     "image-rendering:pixelated}"
     ".none{color:#fff;margin:0}.broken{outline:3px solid red}"
-    "@media (max-width:40em){body{padding:.4em}nav ol{columns:1}}";
+    "@media (max-width:40em){body{padding:.4em}nav ul{columns:1}}";
 
 // Marks what does not load and records the outcome on the page, so a
 // headless browser (and a reader) can see it.
@@ -240,7 +245,8 @@ constexpr const char* kSelfCheck =
     "document.querySelectorAll('a[href^=\"#\"]').forEach(function(a){var id="
     "decodeURIComponent(a.getAttribute('href').slice(1));if(!document.getElementById(id))"
     "bad.push('anchor '+id);});"
-    "document.documentElement.setAttribute('data-check',bad.length?'failed: '+bad.join(', ')"
+    "var d=document.documentElement;d.setAttribute('data-width',d.scrollWidth+' of '+innerWidth);"
+    "d.setAttribute('data-check',bad.length?'failed: '+bad.join(', ')"
     ":'ok '+document.images.length+' images');});</script>\n";
 
 }  // namespace
@@ -280,7 +286,8 @@ int render_gallery(const std::string& dir) {
       family = s.exported;
       const zelt::ExportDoc* d = find_doc(family);
       body << "<section id=\"" << family << "\"><h2>" << html_escape(family) << "</h2>\n<p>"
-           << html_escape(d ? std::string(d->summary) : "") << " <a href=\"#contents\">contents</a>"
+           << html_escape(d ? std::string(d->summary) : "") << " <a href=\"../docs/reference.md#"
+           << family << "\">reference</a> · <a href=\"#contents\">contents</a>"
            << "</p>\n";
       toc << "<li><a href=\"#" << family << "\">" << family << "</a>:";
     }
@@ -288,7 +295,8 @@ int render_gallery(const std::string& dir) {
     body << "<div class=scene id=\"scene-" << s.name << "\"><p class=caption>"
          << html_escape(r.caption) << "</p>\n<code>" << html_escape(r.call) << " → "
          << html_escape(r.result) << "</code>\n<pre class=cmd data-expect=\"" << html_escape(r.expect)
-         << "\"" << (r.random ? " data-random" : "") << ">" << html_escape(r.command)
+         << "\"" << (r.random ? " data-random" : "") << (r.refused ? " data-refused" : "") << ">"
+         << html_escape(r.command)
          << "</pre>\n<div class=row>";
     for (const auto& f : r.before)
       body << "<figure><img src=\"" << f.file << "\" alt=\"" << html_escape(f.label)
@@ -314,8 +322,8 @@ int render_gallery(const std::string& dir) {
           "result pictures follow the inputs. Transparent pixels show the checkerboard. The "
           "command below the call repeats it on the saved inputs when run in this folder "
           "(zeltfx is build/native/bin/zeltfx); <code>zeltfx help EXPORT</code> explains every "
-          "parameter.</p>\n<nav id=contents><h2>Contents</h2><ol>\n"
-       << toc.str() << "</ol></nav>\n"
+          "parameter.</p>\n<nav id=contents><h2>Contents</h2><ul>\n"
+       << toc.str() << "</ul></nav>\n"
        << body.str() << kSelfCheck << "</body></html>\n";
   if (!html) {
     std::cerr << "zeltfx: cannot write " << dir << "/index.html\n";

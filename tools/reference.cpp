@@ -143,6 +143,9 @@ std::string comment_text(std::string_view details, std::string_view lead) {
   for (std::string line; std::getline(in, line);) {
     if (line.empty()) {
       flush();
+      std::string blank(lead);
+      while (!blank.empty() && blank.back() == ' ') blank.pop_back();
+      if (!out.empty()) out += blank + "\n";
     } else if (line[0] == '|' || line.rfind("    ", 0) == 0) {
       flush();
       out += std::string(lead) + line + "\n";
@@ -257,6 +260,8 @@ std::string check_reference() {
       continue;
     }
     if (d.summary.empty() || d.result_doc.empty()) err << e.name << ": no summary or result\n";
+    if (d.details.find("*/") != std::string::npos || d.details.find("×/") != std::string::npos)
+      err << e.name << ": the details would end a C comment\n";
     const auto names = param_names(e);
     if (names.size() != d.params.size()) {
       err << e.name << ": " << d.params.size() << " documented parameters, " << names.size()
@@ -390,6 +395,7 @@ std::string header_block() {
     os << wrap("Result: " + std::string(d.result_doc), " * ", " * ", 96);
     if (!d.refusals.empty())
       os << wrap(refusal_sentence(d), " * ", " * ", 96);
+    if (!d.details.empty()) os << " *\n" << comment_text(d.details, " * ");
     os << " */\n";
     os << prototype("ZELT_API " + c_result_type(e.result) + " ZELT_CALL ", d) << "\n";
   }
@@ -457,12 +463,23 @@ std::string reference_markdown(const PictureOf& picture, std::string_view galler
         "a test keeps it up to date. -->\n\n"
         "Every export takes 32-bit arguments and uses the C calling convention (cdecl on 32-bit "
         "Windows); `include/zeltcore.h` declares them with the same documentation, named "
-        "constants for the modes and function-pointer types `zelt_<export>_fn`. A bitmap "
-        "parameter takes a bitmap id (the host object's address ÷ 2, see the README); array "
-        "and record parameters take the 32-bit address of 32-bit integers in host memory. "
+        "constants for the modes and function-pointer types `zelt_<export>_fn`. Array and "
+        "record parameters take the 32-bit address of 32-bit integers in host memory. A refused "
+        "call changes no pixel.\n\n"
+        "A bitmap parameter takes a bitmap id, from which the library follows the host's "
+        "records to the pixels (pointers and integers 32-bit little-endian, offsets in "
+        "bytes):\n\n"
+        "| record | at | offset | content |\n|---|---|---|---|\n"
+        "| host object | id × 2 | 16 | address of the host bitmap |\n"
+        "| host bitmap | | 8 | address of the pixel store (0: the bitmap has no pixels) |\n"
+        "| pixel store | | 8 | address of a `BITMAPINFOHEADER` (width at +4, height at +8) |\n"
+        "| | | 12 | first pixel of the top row |\n"
+        "| | | 16 | lowest-addressed pixel (first pixel of the bottom row) |\n\n"
         "Pixels are four bytes: 0 blue, 1 green, 2 red, 3 alpha (0 transparent, 255 opaque); "
-        "rows are counted from the top, row 0 being the top row. A refused call changes no "
-        "pixel.\n\n"
+        "rows are packed and run toward lower addresses, so the bottom row comes first in "
+        "memory, but coordinates count rows from the top, row 0 being the top row. A host "
+        "without records of its own builds them with `include/zeltcore_host.h`, which also "
+        "keeps every address below 4 GiB as the ids and arrays need on both builds.\n\n"
         "Result kinds: **truth** is one byte, 1 carried out (also when nothing changed) or 0 "
         "refused, read only the low 8 bits; **value** is a 32-bit value; **zero** and **one** "
         "are constants that do not tell whether anything changed; **text** is the address of a "

@@ -3,7 +3,7 @@
 //
 //   zeltfx list | help EXPORT | EXPORT --help | --version
 //   zeltfx EXPORT ARG... [-o OUT.png | -o PARAM=OUT.png]... [--no-output] [--max-mib N]
-//   zeltfx reference --json | --markdown [GALLERY] | --header | --check
+//   zeltfx reference --json | --markdown [GALLERY] | --header | --update SRC | --check
 //   zeltfx gallery DIR
 //   zeltfx digest
 //
@@ -21,7 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -80,7 +82,7 @@ constexpr const char* kUsage =
     "usage: zeltfx list                      exports and their parameters\n"
     "       zeltfx help EXPORT               what an export does, parameter by parameter\n"
     "       zeltfx EXPORT ARG... [-o OUT.png | -o PARAM=OUT.png]... [--no-output] [--max-mib N]\n"
-    "       zeltfx reference --json | --markdown [GALLERY] | --header | --check\n"
+    "       zeltfx reference --json | --markdown [GALLERY] | --header | --update SRC | --check\n"
     "       zeltfx gallery DIR\n"
     "       zeltfx digest\n"
     "       zeltfx --version\n"
@@ -138,10 +140,31 @@ int print_reference(const std::vector<std::string>& args) {
     std::cout << reference_markdown(first_picture, args.size() == 3 ? args[2] : "../build/gallery");
   } else if (what == "--header" && args.size() == 2) {
     std::cout << header_block();
+  } else if (what == "--update" && args.size() == 3) {
+    // Rewrites docs/reference.md and the generated part of include/zeltcore.h
+    // under the source folder.
+    const std::string root = args[2];
+    const std::string header_path = root + "/include/zeltcore.h";
+    std::ifstream in(header_path);
+    std::stringstream old_header;
+    old_header << in.rdbuf();
+    const std::string h = old_header.str();
+    const std::size_t begin = h.find(kHeaderBegin);
+    const std::size_t end = h.find(kHeaderEnd);
+    if (!in || begin == std::string::npos || end == std::string::npos || end < begin)
+      throw Failure(header_path + " has no generated part to replace");
+    const std::size_t after = h.find('\n', end);
+    const std::string updated = h.substr(0, begin) + header_block() +
+                                (after == std::string::npos ? "" : h.substr(after + 1));
+    std::ofstream(header_path) << updated;
+    std::ofstream(root + "/docs/reference.md")
+        << reference_markdown(first_picture, "../build/gallery");
+    std::cout << "updated " << header_path << " and " << root << "/docs/reference.md\n";
   } else if (what == "--check" && args.size() == 2) {
     std::cout << "reference: " << zelt::export_docs().size() << " exports agree with the table\n";
   } else {
-    throw Usage("reference needs --json, --markdown [GALLERY], --header or --check");
+    throw Usage("reference needs --json, --markdown [GALLERY], --header, --update SOURCE_DIR or "
+                "--check");
   }
   return 0;
 }
@@ -335,8 +358,14 @@ int run_export(const std::vector<std::string>& argv) {
   const bool refusable =
       e.result == zelt::ResultKind::Truth || (e.result == zelt::ResultKind::Value && doc.zero_refuses);
   if (refusable && r.value == 0) {
+    std::string pixelless;
+    for (std::size_t k = 0; k < names.size(); ++k)
+      if (names[k].back() == '@' && values[k] == "-") {
+        pixelless += pixelless.empty() ? " Given without pixels: " : ", ";
+        pixelless += std::string(doc.params[k].name);
+      }
     std::cerr << "zeltfx: " << e.name << " refused the call (result 0; nothing written). "
-              << refusal_sentence(doc) << "\n";
+              << refusal_sentence(doc) << (pixelless.empty() ? "" : pixelless + ".") << "\n";
     return kExitRefused;
   }
   switch (e.result) {

@@ -5,7 +5,8 @@
 // mode-like parameters and, for arrays and records, how many 32-bit
 // integers the export reads. zeltfx prints it (`help`, `reference --json`,
 // `--markdown`, `--header`); the prototypes, constants and function-pointer
-// types of include/zeltcore.h and docs/reference.md are generated from it.
+// types of include/zeltcore.h and docs/reference.md are generated from it:
+// after a change here, `build/native/bin/zeltfx reference --update .`.
 //
 // Length expressions are integer arithmetic in C notation over the other
 // parameters' names (+ - * / %, division truncating toward zero),
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,7 +53,7 @@ struct ParamDoc {
 struct ExportDoc {
   std::string_view name;
   std::string_view summary;     // one sentence
-  std::string_view details;     // markdown, may be empty
+  std::string details;          // markdown, may be empty
   std::string_view result_doc;  // what the result means
   std::vector<std::string_view> refusals;  // each condition that refuses the call
   std::vector<ParamDoc> params;
@@ -114,7 +116,20 @@ inline constexpr std::string_view kCopyClip =
 
 inline constexpr std::string_view kCoverage =
     "Each source pixel weighs in by its coverage u = opacity × source alpha / 255, truncated; "
-    "opacity 255 over source alpha 255 is full coverage.";
+    "opacity 255 over source alpha 255 (a product of exactly 65025) is full coverage. Below, d "
+    "and s are a colour byte of the destination and of the source pixel, D3 and S3 their "
+    "alpha bytes, every division truncates where it stands, and growth means alpha becomes D3 "
+    "+ u × u / 255, at most 255.";
+
+// The clipping paragraph, then the export's own rule.
+inline std::string copy_details(std::string_view rule) {
+  std::string out(kCopyClip);
+  if (!rule.empty()) {
+    out += "\n\n";
+    out += rule;
+  }
+  return out;
+}
 
 inline std::vector<ParamDoc> copy_rect_params() {
   return {
@@ -205,12 +220,14 @@ inline const std::vector<ExportDoc>& export_docs() {
                   {"the destination or the source has no pixels", "opacity is 0",
                    "width or height is negative"},
                   copy_rect_params()};
-      e.details =
-          "Per pixel, in this order: at full coverage the colour bytes are copied and alpha "
-          "becomes 255; a transparent destination pixel (alpha 0) takes the source's colour "
-          "bytes and alpha u; coverage 0 leaves the pixel alone; otherwise each colour byte "
-          "becomes S × u / 255 + D × (255 − u) / 255 (two truncated quotients added) and alpha "
-          "becomes D3 + u × u / 255, at most 255.";
+      e.details = copy_details(
+          std::string(kCoverage) +
+          " Per pixel, in this order: at full coverage the colour bytes are copied and alpha "
+          "becomes 255; a transparent destination pixel (D3 = 0) takes the source's colour "
+          "bytes and alpha u; u = 0 leaves the pixel alone; otherwise each colour byte becomes "
+          "s × u / 255 + d × (255 − u) / 255 (two truncated quotients added) and alpha grows. "
+          "Example at opacity 128: source (200, 100, 50, 255) onto (40, 80, 120, 100) gives "
+          "(119, 89, 84, 164).");
       e.params.push_back(opacity("Strength of the source; 255 is full strength. Multiplied "
                                  "into each source pixel's alpha."));
       d.push_back(e);
@@ -225,17 +242,38 @@ inline const std::vector<ExportDoc>& export_docs() {
                   {"the destination or the source has no pixels",
                    "opacity is 0 and the mode is not dissolve", "width or height is negative"},
                   copy_rect_params()};
-      e.details =
-          "Modes 0 to 10 apply their full rule where opacity × source alpha is exactly 65025 "
-          "and otherwise mix the mode's result with the old byte by the coverage u = opacity × "
-          "source alpha / 255; at partial coverage alpha becomes D3 + u × u / 255, at most 255; "
-          "u = 0 leaves the pixel alone. Add and subtract keep the destination's alpha at full "
-          "coverage; the others set it to 255. Normal, add, subtract and linear burn give a "
-          "transparent destination pixel the source colour (normal, add) or black (subtract, "
-          "linear burn) and alpha u. Difference applies |d − s| at every coverage. Dissolve "
+      e.details = copy_details(
+          std::string(kCoverage) +
+          "\n\nPer pixel, in this order: a mode outside 0..12 leaves the pixel alone. Dissolve "
           "seeds the C runtime's random generator from the clock (whole seconds) once per call "
-          "and draws one number r per pixel: the whole source pixel, alpha included, replaces "
-          "the destination pixel where r mod 258 ≤ opacity; source alpha plays no part.";
+          "and draws one number r (0..32767) per pixel of the rectangle: the whole source pixel, "
+          "alpha included, replaces the destination pixel where r mod 258 ≤ opacity; source "
+          "alpha plays no part. Difference leaves the pixel alone at u = 0, otherwise each colour "
+          "byte becomes |d − s| and alpha grows (255 at full coverage). Modes 0 to 10 apply the "
+          "full rule at full coverage. At partial coverage, normal, add, subtract and linear burn "
+          "give a transparent destination pixel (D3 = 0) the source colour (normal, add) or "
+          "black (subtract, linear burn) and alpha u; then u = 0 leaves the pixel alone; "
+          "otherwise the partial rule applies to each colour byte and alpha grows.\n\n"
+          "| mode | full coverage | alpha | partial coverage (u ≥ 1) |\n|---|---|---|---|\n"
+          "| 0 normal | s | 255 | (s × u + d × (255 − u)) / 255 |\n"
+          "| 1 add | d + s, at most 255 | kept | d + s × u / 255, at most 255 |\n"
+          "| 2 subtract | d − s, at least 0 | kept | d − s × u / 255, at least 0 |\n"
+          "| 3 multiply | d × s / 255 | 255 | (d × s × u / 255 + d × (255 − u)) / 255 |\n"
+          "| 4 screen | 255 − (255 − d) × (255 − s) / 255 = S | 255 | (d × (255 − u) + S × u) / "
+          "255 |\n"
+          "| 5 multiply or screen | multiply where d < 128, else screen | 255 | likewise |\n"
+          "| 6 soft light | K / 65025, K = d × (255 × d + 2 × s × (255 − d)) | 255 | (K × u / "
+          "65025 + d × (255 − u)) / 255 |\n"
+          "| 7 colour dodge | d × 255 / (255 − s) where d < 255 − s, else 255 | 255 | s = 255: "
+          "kept; else (d × u × 255 / (255 − s) + d × (255 − u)) / 255, at most 255 |\n"
+          "| 8 colour burn | 255 − (255 − d) × 255 / s where 255 − d < s, else 0 | 255 | s = 0: "
+          "255 − d; else (d × (255 − u) + (255 − (255 − d) × 255 / s) × u) / 255, at least 0 |\n"
+          "| 9 linear burn | d + s − 255, at least 0 | 255 | (d × (255 − u) + (d + s − 255) × u) "
+          "/ 255, at least 0 |\n"
+          "| 10 divide | s × 255 / d where s < d, else 255 | 255 | d = 0: s; else (s × u × 255 "
+          "/ d + d × (255 − u)) / 255, at most 255 |\n\n"
+          "No rule divides by zero. Two dissolve calls started within the same second, with no "
+          "other draws in between, replace the same pixels.");
       e.params.push_back(
           opacity("Strength of the source, multiplied into each source pixel's alpha; for "
                   "dissolve, the chance of replacement out of 258."));
@@ -420,11 +458,11 @@ inline const std::vector<ExportDoc>& export_docs() {
                   "May lie outside the bitmap."),
            number("cy", "Row of the centre; row 0 is the top row.", "pixels", std::nullopt,
                   std::nullopt, 96, "May lie outside the bitmap."),
-           number("rx", "Horizontal radius.", "pixels", 0, 215, 100,
-                  "Negative radii draw unspecified outlines inside the bitmap's bounds (no "
-                  "fault). Rings whose radii multiply to 2^30 or more are not drawn."),
-           number("ry", "Vertical radius.", "pixels", 0, 215, 60,
-                  "As for rx; ry = 0 sets the centre pixel alone."),
+           number("rx", "Horizontal radius.", "pixels", 0, 4096, 100,
+                  "A negative radius draws whatever the walks give, never outside the bitmap. "
+                  "Rings whose two radii multiply to 2^30 or more are not drawn."),
+           number("ry", "Vertical radius; 0 sets the centre pixel alone.", "pixels", 0, 4096,
+                  60, "As for rx."),
            number("thickness", "Number of rings, both radii one smaller each time.", "rings", 1,
                   std::nullopt, 3, "1 or less draws one ring."),
            number("reserved1", "Accepted and passed to the inner rings; no effect.", "",
@@ -552,8 +590,14 @@ inline const std::vector<ExportDoc>& export_docs() {
           "| enlarge the bottom-left quarter 2× | identity with k = 2 |\n"
           "| mirror left to right | a = −1, c = width − 1, e = 1, k = 1 |\n"
           "| mirror top to bottom | a = 1, e = −1, f = height − 1, k = 1 |\n"
-          "| perspective (far side at the top) | identity with h = 1, and c, f, k scaled to "
-          "match (e.g. a = 256, e = 256, k = 256, h = 1) |",
+          "| perspective tilt of a 256 × 192 bitmap, the top row narrowed | a = 383, b = −128, "
+          "e = 192, h = −1, k = 383 |\n\n"
+          "Enlarging n times about the bottom-left corner is the identity with k = n; shrinking "
+          "n times is a = e = n, k = 1. To map a rectangle onto any quadrilateral, compute the homography "
+          "from destination to source, scale it so its nine coefficients are integers of useful "
+          "precision (the quotients are formed in single precision) and pass them in the "
+          "order a, b, c (source column), d, e, f (source row), g, h, k (denominator), with "
+          "rows counted from the bottom.",
           kWholeResult,
           {kNoPixels, "the working copy cannot be allocated (nothing changes)"},
           {whole_bitmap("The bitmap that is redrawn in place.")}};
@@ -735,6 +779,8 @@ inline const std::vector<ExportDoc>& export_docs() {
                   "", "1 carried out (also when the clipped rectangle is empty); 0 refused.",
                   {"the destination or the source has no pixels", "width or height is negative"},
                   copy_rect_params()};
+      e.details = copy_details("Every pixel of the rectangle takes all four bytes of its source "
+                               "pixel, alpha included.");
       d.push_back(e);
     }
     {  // 24
@@ -811,11 +857,11 @@ inline const std::vector<ExportDoc>& export_docs() {
            "| row 2 (y 64) | 400 | 401 | … | 407 |\n\n"
            "Tiles are drawn column by column from the left, each column from the top, layer 0 "
            "first, so upper layers blend over lower ones. A tile beyond the sheet's edge is "
-           "clipped away.",
+           "clipped away. Where the sheet, an array or the record lies in the destination's "
+           "pixels, every cell layer still runs in exactly this order and reads what the "
+           "earlier ones wrote.",
            "1 carried out, whatever the tile copies did; 0 refused.",
-           {"the destination has no pixels",
-            "an array, the record or the sheet overlaps the destination's pixels (the call "
-            "would read what it writes)"},
+           {"the destination has no pixels"},
            {ids, keys, record,
             bitmap("sheet", "sheet", false,
                    "The tile sheet: tiles of 32 × 32 pixels, eight to a row. Without pixels "
@@ -873,6 +919,19 @@ inline const std::vector<ExportDoc>& export_docs() {
       e.params.push_back(mode);
       e.params.push_back(opacity("Strength of the source, multiplied into each source pixel's "
                                  "alpha."));
+      e.details = copy_details(
+          std::string(kCoverage) +
+          " With m = opacity × S3, per pixel:\n\n"
+          "| mode | rule, decided in this order |\n|---|---|\n"
+          "| 0 over | exactly BitmapBLT's rule |\n"
+          "| 1 replace | colour bytes = s, alpha = m / 255; the destination is never read |\n"
+          "| 2 atop | D3 = 0: kept; full coverage: colour = s; u = 0: kept; otherwise colour = "
+          "(s × u + d × (255 − u)) / 255; alpha always kept |\n"
+          "| 3 behind | with a = D3: a = 255: kept; full coverage: colour = (s × (255 − a) + d × "
+          "a) / 255, alpha 255; m = 0: kept; otherwise colour = (s × (255 − a) × u + d × a × "
+          "(510 − u)) / 65025, at most 255, alpha = a + (255 − a) × u / 255 |\n\n"
+          "Example, source (200, 100, 50, 255) onto (40, 80, 120, 100): mode 1 at opacity 128 "
+          "gives (200, 100, 50, 128), mode 2 (120, 90, 84, 100), mode 3 at 255 (137, 92, 77, 255).");
       d.push_back(e);
     }
     {  // 29
