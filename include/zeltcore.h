@@ -670,24 +670,27 @@ ZELT_API zelt_truth ZELT_CALL BitmapPixelize(int32_t bitmap, int32_t block_width
 /* BitmapRGBABust (ordinal 17): Applies a caller's 3 * 3 integer colour matrix, row by row in
  * place; alpha is kept.
  *   bitmap (bitmap id, changed): The bitmap that is changed in place.
- *   m1: Weight of byte 0 in the new byte 0. Range -4 .. 4. Any 32-bit value is used; the sums
- *     wrap modulo 2^32.
- *   m2: Weight of byte 1 in the new byte 0. Range -4 .. 4. Any 32-bit value is used; the sums
- *     wrap modulo 2^32.
- *   m3: Weight of byte 2 in the new byte 0. Range -4 .. 4. Any 32-bit value is used; the sums
- *     wrap modulo 2^32.
- *   m4: Weight of the new byte 0 in the new byte 1. Range -4 .. 4. Any 32-bit value is used;
- *     the sums wrap modulo 2^32.
- *   m5: Weight of byte 1 in the new byte 1. Range -4 .. 4. Any 32-bit value is used; the sums
- *     wrap modulo 2^32.
- *   m6: Weight of byte 2 in the new byte 1. Range -4 .. 4. Any 32-bit value is used; the sums
- *     wrap modulo 2^32.
- *   m7: Weight of the new byte 0 in the new byte 2. Range -4 .. 4. Any 32-bit value is used;
- *     the sums wrap modulo 2^32.
- *   m8: Weight of the new byte 1 in the new byte 2. Range -4 .. 4. Any 32-bit value is used;
- *     the sums wrap modulo 2^32.
- *   m9: Weight of byte 2 in the new byte 2. Range -4 .. 4. Any 32-bit value is used; the sums
- *     wrap modulo 2^32.
+ *   m1: Weight of byte 0 in the new byte 0. Range 0 .. 4. Any 32-bit value is used as given: a
+ *     negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo 2^32.
+ *   m2: Weight of byte 1 in the new byte 0. Range 0 .. 4. Any 32-bit value is used as given: a
+ *     negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo 2^32.
+ *   m3: Weight of byte 2 in the new byte 0. Range 0 .. 4. Any 32-bit value is used as given: a
+ *     negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo 2^32.
+ *   m4: Weight of the new byte 0 in the new byte 1. Range 0 .. 4. Any 32-bit value is used as
+ *     given: a negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo
+ *     2^32.
+ *   m5: Weight of byte 1 in the new byte 1. Range 0 .. 4. Any 32-bit value is used as given: a
+ *     negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo 2^32.
+ *   m6: Weight of byte 2 in the new byte 1. Range 0 .. 4. Any 32-bit value is used as given: a
+ *     negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo 2^32.
+ *   m7: Weight of the new byte 0 in the new byte 2. Range 0 .. 4. Any 32-bit value is used as
+ *     given: a negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo
+ *     2^32.
+ *   m8: Weight of the new byte 1 in the new byte 2. Range 0 .. 4. Any 32-bit value is used as
+ *     given: a negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo
+ *     2^32.
+ *   m9: Weight of byte 2 in the new byte 2. Range 0 .. 4. Any 32-bit value is used as given: a
+ *     negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo 2^32.
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
@@ -852,10 +855,14 @@ ZELT_API zelt_truth ZELT_CALL BitmapSimpleBLT(int32_t destination, int32_t sourc
  *   first (bitmap id, changed): The bitmap that is cut; the moving part is cleared in it.
  *   second (bitmap id, changed): The bitmap that receives the moving part, blended in by
  *     BitmapBLT; same size as the first.
- *   row_step: Rows per step of the line (p); its sign picks the walking direction. Unit:
- *     pixels. Range -16 .. 16. Any value; large steps give few strips.
- *   column_step: Columns per step of the line (q). Unit: pixels. Range -16 .. 16. Any value; 0
- *     with row_step 0 refuses.
+ *   row_step: Rows per step of the line (p). With horizontal strips |p| is the strip height and
+ *     a negative p walks them from the bottom up; with vertical strips p is the shift of the
+ *     cut from one strip to the next. Unit: pixels. Range -16 .. 16. Any value; large steps
+ *     give few strips.
+ *   column_step: Columns per step of the line (q). With vertical strips |q| is the strip width
+ *     and a negative q walks them from the right; with horizontal strips q is the shift of the
+ *     cut from one strip to the next. Unit: pixels. Range -16 .. 16. Any value; 0 with row_step
+ *     0 refuses.
  * Result: 1 carried out; 0 refused.
  * Refused when row_step and column_step are both 0; either bitmap has no pixels; or the two
  * bitmaps differ in width or height.

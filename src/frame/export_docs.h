@@ -695,8 +695,10 @@ inline const std::vector<ExportDoc>& export_docs() {
           "Weight of the new byte 0 in the new byte 2.",
           "Weight of the new byte 1 in the new byte 2.", "Weight of byte 2 in the new byte 2."};
       for (int i = 0; i < 9; ++i)
-        e.params.push_back(number(names[i], docs[i], "", -4, 4, preset[i],
-                                  "Any 32-bit value is used; the sums wrap modulo 2^32."));
+        e.params.push_back(number(names[i], docs[i], "", 0, 4, preset[i],
+                                  "Any 32-bit value is used as given: a negative sum stores its "
+                                  "low 8 bits (-10 stores 246), and the sums wrap modulo "
+                                  "2^32."));
       d.push_back(e);
     }
     {  // 18
@@ -821,10 +823,14 @@ inline const std::vector<ExportDoc>& export_docs() {
             bitmap("second", "second", true,
                    "The bitmap that receives the moving part, blended in by BitmapBLT; same size "
                    "as the first."),
-            number("row_step", "Rows per step of the line (p); its sign picks the walking "
-                   "direction.", "pixels", -16, 16, 1, "Any value; large steps give few strips."),
-            number("column_step", "Columns per step of the line (q).", "pixels", -16, 16, 1,
-                   "Any value; 0 with row_step 0 refuses.")}});
+            number("row_step", "Rows per step of the line (p). With horizontal strips |p| is "
+                   "the strip height and a negative p walks them from the bottom up; with "
+                   "vertical strips p is the shift of the cut from one strip to the next.",
+                   "pixels", -16, 16, 1, "Any value; large steps give few strips."),
+            number("column_step", "Columns per step of the line (q). With vertical strips |q| "
+                   "is the strip width and a negative q walks them from the right; with "
+                   "horizontal strips q is the shift of the cut from one strip to the next.",
+                   "pixels", -16, 16, 1, "Any value; 0 with row_step 0 refuses.")}});
     }
     {  // 25
       ParamDoc ids;
