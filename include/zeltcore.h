@@ -301,7 +301,7 @@ ZELT_API int32_t ZELT_CALL BitmapColorBrightness(int32_t bitmap, int32_t level);
  *   level: Contrast: 0 leaves the colours, -255 makes every colour byte 128, 255 gives the
  *     strongest contrast (f = 129.5). Range -255 .. 255. Below -255 or above 259 the factor
  *     turns negative and mirrors the colours about 128 before the clamp; level 259 divides by
- *     zero and gives unspecified bytes (no fault).
+ *     zero: the factor is infinite, bytes above 128 become 255 and the others 0.
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
@@ -440,11 +440,14 @@ ZELT_API zelt_truth ZELT_CALL BitmapDrawCircle(int32_t bitmap, int32_t cx, int32
  * Every pixel is set through BitmapFillRect, so the ellipse may lie partly or wholly outside
  * the bitmap. The radii are full distances: the outline reaches from column cx - rx to cx + rx
  * and from row cy - ry to cy + ry (rx = ry = 5 spans 11 pixels). Ring k (from 0) has the radii
- * rx - k and ry - k; each ring fills the runs between a midpoint walk with its radii and one
- * with both radii one smaller. A ring with ry = 0 sets the centre pixel alone, one with rx = 0
- * and ry >= 1 the two end points (cx, cy - ry) and (cx, cy + ry); a ring with a negative radius
- * sets nothing and ends the outline. There is no arc selection. The colour arguments run red,
- * green, blue, alpha, as in the fill.
+ * rx - k and ry - k. A ring follows the midpoint walk of its radii and sets, on each row cy ?? y
+ * (0 <= y <= ry), one horizontal run on each side of the centre, from just outside the walk with
+ * both radii one smaller out to its own walk; on the middle row it reaches the end points (cx ??
+ * rx, cy). Each ring is closed and stays inside its box, and the rings of a thick outline leave
+ * no holes between them. A ring with ry = 0 sets the centre pixel alone, one with rx = 0 and ry
+ * >= 1 the two end points (cx, cy - ry) and (cx, cy + ry); a ring with a negative radius sets
+ * nothing and ends the outline. There is no arc selection. The colour arguments run red, green,
+ * blue, alpha, as in the fill.
  */
 ZELT_API int32_t ZELT_CALL BitmapDrawEllipse(int32_t bitmap, int32_t cx, int32_t cy, int32_t rx,
                                              int32_t ry, int32_t thickness, int32_t reserved1,
@@ -502,8 +505,9 @@ ZELT_API zelt_truth ZELT_CALL BitmapFillRect(int32_t bitmap, int32_t x, int32_t 
  *     negative divisor turns positive sums negative, which store 0.
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
- * Refused when the bitmap has no pixels (nothing changes, the result is the same 0) or the
- * working copy cannot be allocated (nothing changes).
+ * Refused when the bitmap has no pixels (nothing changes, the result is the same 0); KW * KH
+ * exceeds 2^30 cells, more weights than a 32-bit address space holds (nothing changes); or the
+ * working copy or the kernel's cell list cannot be allocated (nothing changes).
  *
  * Every output pixel is computed from an unchanged copy of the bitmap. The effective size is KW
  * = kernel_width + kernel_width % 2 - 1 (an even width loses one: 4 is used as 3), likewise KH.

@@ -365,8 +365,8 @@ inline const std::vector<ExportDoc>& export_docs() {
                   "the strongest contrast (f = 129.5).",
                   "", -255, 255, 60,
                   "Below -255 or above 259 the factor turns negative and mirrors the colours "
-                  "about 128 before the clamp; level 259 divides by zero and gives unspecified "
-                  "bytes (no fault).")}});
+                  "about 128 before the clamp; level 259 divides by zero: the factor is infinite, "
+                  "bytes above 128 become 255 and the others 0.")}});
     }
     {  // 7
       d.push_back(
@@ -454,8 +454,12 @@ inline const std::vector<ExportDoc>& export_docs() {
           "Every pixel is set through BitmapFillRect, so the ellipse may lie partly or wholly "
           "outside the bitmap. The radii are full distances: the outline reaches from column cx "
           "− rx to cx + rx and from row cy − ry to cy + ry (rx = ry = 5 spans 11 pixels). Ring k "
-          "(from 0) has the radii rx − k and ry − k; each ring fills the runs between a midpoint "
-          "walk with its radii and one with both radii one smaller. A ring with ry = 0 sets the "
+          "(from 0) has the radii rx − k and ry − k. A ring follows the midpoint walk of its radii "
+          "and sets, on each row cy ± y (0 ≤ y ≤ ry), one horizontal run on each side of the "
+          "centre, from just outside the walk with both radii one smaller out to its own walk; "
+          "on the middle row it reaches the end points (cx ± rx, cy). Each ring is closed and "
+          "stays inside its box, and the rings of a thick outline leave no holes between "
+          "them. A ring with ry = 0 sets the "
           "centre pixel alone, one with rx = 0 and ry ≥ 1 the two end points (cx, cy − ry) and "
           "(cx, cy + ry); a ring with a negative radius sets nothing and ends the outline. There "
           "is no arc selection. The colour arguments run red, green, blue, alpha, as in the "
@@ -537,7 +541,10 @@ inline const std::vector<ExportDoc>& export_docs() {
            "Neighbours beyond an edge are replaced by the pixel on the edge. KW or KH of 0 or "
            "less visits no cell, so every colour byte becomes 0.",
            kWholeResult,
-           {kNoPixels, "the working copy cannot be allocated (nothing changes)"},
+           {kNoPixels,
+            "KW × KH exceeds 2^30 cells, more weights than a 32-bit address space holds "
+            "(nothing changes)",
+            "the working copy or the kernel's cell list cannot be allocated (nothing changes)"},
            {whole_bitmap("The bitmap that is filtered in place."),
             number("kernel_width", "Number of kernel columns; an even number is used as one "
                    "less.", "cells", 1, 15, 3,
