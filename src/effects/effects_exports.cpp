@@ -1,5 +1,6 @@
 // BitmapTilemap, BitmapSplit, BitmapRipple, BitmapTransitionIN.
 #include "effects/effects.h"
+#include "frame/float_env.h"
 #include "zeltcore.h"
 
 using namespace zelt;
@@ -10,6 +11,7 @@ ZELT_API zelt_truth ZELT_CALL BitmapTilemap(int32_t tile_ids, int32_t keys, int3
                                             int32_t sheet, int32_t /*unused1*/,
                                             int32_t destination, int32_t /*unused2*/,
                                             int32_t /*unused3*/, int32_t key) {
+  const FloatEnvironment fenv;
   const auto dst = resolve_bitmap(destination);
   if (!dst) return kRefused;
   const TilemapCall call{tile_ids, keys, layer_record, sheet, destination, key};
@@ -19,6 +21,7 @@ ZELT_API zelt_truth ZELT_CALL BitmapTilemap(int32_t tile_ids, int32_t keys, int3
 
 ZELT_API zelt_truth ZELT_CALL BitmapSplit(int32_t first, int32_t second, int32_t row_step,
                                           int32_t column_step) {
+  const FloatEnvironment fenv;
   if (row_step == 0 && column_step == 0) return kRefused;
   const auto a = resolve_bitmap(first);
   if (!a) return kRefused;
@@ -34,6 +37,7 @@ ZELT_API zelt_truth ZELT_CALL BitmapSplit(int32_t first, int32_t second, int32_t
 
 ZELT_API zelt_truth ZELT_CALL BitmapRipple(int32_t destination, int32_t source, int32_t period,
                                            int32_t amplitude, int32_t direction) {
+  const FloatEnvironment fenv;
   const auto dst = resolve_bitmap(destination);
   if (!dst) return kRefused;
   // The rows' wave needs no ordered walk where its order cannot show; the
@@ -47,6 +51,7 @@ ZELT_API zelt_truth ZELT_CALL BitmapRipple(int32_t destination, int32_t source, 
 
 ZELT_API zelt_truth ZELT_CALL BitmapTransitionIN(int32_t target, int32_t grey_map, int32_t level,
                                                  int32_t span, int32_t ramp) {
+  const FloatEnvironment fenv;
   const auto t = resolve_bitmap(target);
   if (!t) return kRefused;
   const auto g = resolve_bitmap(grey_map);
