@@ -47,7 +47,7 @@ inline V join(V x, V c0, V c1, V c2) noexcept {
 // Bytes 0, 1, 2 from three lanes of at most 255, a lane below 0 giving 0
 // (vpackusdw saturates it), and alpha from x: packed as (b0 × 4, b1 × 4,
 // b2 × 4, alpha × 4) per half and shuffled back into pixel order.
-inline V pack_colour(V x, V c0, V c1, V c2) noexcept {
+inline V pack_color(V x, V c0, V c1, V c2) noexcept {
   const V order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
                                    0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
   const V words01 = _mm256_packus_epi32(c0, c1);

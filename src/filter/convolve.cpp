@@ -7,7 +7,6 @@
 #include "frame/numeric.h"
 
 #if defined(__SSE2__) && !defined(ZELT_FORCE_SCALAR)
-#include <cpuid.h>
 #include <emmintrin.h>
 
 #include "frame/simd_sse2.h"
@@ -15,23 +14,6 @@
 #endif
 
 namespace zelt {
-
-bool cpu_has_avx2() noexcept {
-#if defined(ZELT_CONVOLVE_SSE2)
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
-  const bool osxsave = (c & (1u << 27)) != 0, avx = (c & (1u << 28)) != 0;
-  if (!osxsave || !avx) return false;
-  // The operating system saves the vector registers' upper halves.
-  unsigned lo = 0, hi = 0;
-  __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-  if ((lo & 6u) != 6u) return false;
-  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
-  return (b & (1u << 5)) != 0;
-#else
-  return false;
-#endif
-}
 
 SmallDivisor::SmallDivisor(std::int32_t d) noexcept {
   if (d <= 1) return;
@@ -204,7 +186,7 @@ inline void convolve_strip_sse2(std::uint8_t* dst, std::ptrdiff_t k, const float
       const __m128 v = _mm_div_ps(acc[4 * q + j], divisor);
       n[j] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), top));
     }
-    sse2::store_colour(dst + 16 * q, _mm_packus_epi16(_mm_packs_epi32(n[0], n[1]),
+    sse2::store_color(dst + 16 * q, _mm_packus_epi16(_mm_packs_epi32(n[0], n[1]),
                                                       _mm_packs_epi32(n[2], n[3])));
   }
 }
@@ -252,7 +234,7 @@ inline void small_strip_sse2(std::uint8_t* dst, std::ptrdiff_t k, const std::uin
     }
   }
   for (int g = 0; g < kSmallGroups; ++g)
-    sse2::store_colour(dst + 16 * g, _mm_packus_epi16(divide(acc[2 * g]), divide(acc[2 * g + 1])));
+    sse2::store_color(dst + 16 * g, _mm_packus_epi16(divide(acc[2 * g]), divide(acc[2 * g + 1])));
 }
 
 // Strips from x to `last` inclusive, the last one moved back to end at
@@ -313,7 +295,7 @@ struct WideRing {
 // tables cannot be had.
 bool convolve_small(const BitmapView& view, SourceRows& source, const KernelCell* cells,
                     CellRow* rows, std::size_t count, std::int64_t lo, std::int64_t hi,
-                    std::int32_t d) noexcept {
+                    std::int32_t d, Isa isa) noexcept {
   std::size_t terms = 0;
   for (std::size_t i = 0; i < count; ++i) terms += cells[i].weight != 0 ? 1 : 0;
   ScratchBuffer src_buffer(terms, sizeof(const std::uint8_t*));
@@ -329,7 +311,7 @@ bool convolve_small(const BitmapView& view, SourceRows& source, const KernelCell
   }
   const SmallDivisor divisor(d < 0 ? -d : d);
   const SmallDivideSse2 divide(divisor);
-  const bool avx2 = cpu_has_avx2();
+  const auto strips_avx2 = pick(isa, nullptr, convolve_small_strips_avx2);
   const std::int32_t width = view.width, height = view.height;
   const float div = static_cast<float>(d);
   const auto first = static_cast<std::int32_t>(lo), last = static_cast<std::int32_t>(hi);
@@ -346,8 +328,8 @@ bool convolve_small(const BitmapView& view, SourceRows& source, const KernelCell
     std::int32_t x = 0;
     for (; x < first; ++x)
       convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
-    if (avx2)
-      x = convolve_small_strips_avx2(dst_row, x, last, first, src, weights, terms, divisor);
+    if (strips_avx2 != nullptr)
+      x = strips_avx2(dst_row, x, last, first, src, weights, terms, divisor);
     x = small_strips_sse2(dst_row, x, last, first, src, weights, terms, divide);
     for (; x < width; ++x)
       convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
@@ -358,7 +340,7 @@ bool convolve_small(const BitmapView& view, SourceRows& source, const KernelCell
 
 // `copy` null: in place, through a ring of the bitmap's own rows.
 bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCell* cells,
-                  std::size_t count, std::int32_t divisor, bool allow_simd) noexcept {
+                  std::size_t count, std::int32_t divisor, Isa isa) noexcept {
   ScratchBuffer rows_buffer(count, sizeof(CellRow));
   if (!rows_buffer.ok()) return false;
   CellRow* rows = rows_buffer.as<CellRow>();
@@ -387,25 +369,25 @@ bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCe
   SourceRows source(view, copy, min_dy, max_dy);
   if (!source.ok()) return false;
 #if defined(ZELT_CONVOLVE_SSE2)
-  if (allow_simd && weight_sum <= kSmallWeightSum && divisor >= -32767 && divisor <= 32767 &&
+  if (isa != Isa::kScalar && weight_sum <= kSmallWeightSum && divisor >= -32767 && divisor <= 32767 &&
       hi - lo + 1 >= kSmallStrip &&
-      convolve_small(view, source, cells, rows, count, lo, hi, divisor == 0 ? 1 : divisor))
+      convolve_small(view, source, cells, rows, count, lo, hi, divisor == 0 ? 1 : divisor, isa))
     return true;
   // Widened rows and their per-term pointers; without them (or where the
   // products are not exact in single) every pixel takes the scalar path.
-  const bool simd = allow_simd && exact && hi - lo + 1 >= kStrip;
+  const bool simd = isa != Isa::kScalar && exact && hi - lo + 1 >= kStrip;
   WideRing ring(simd ? max_dy - min_dy + 1 : 0, width, height);
   ScratchBuffer frow_buffer(simd ? count : 0, sizeof(const float*));
   ScratchBuffer weight_buffer(simd ? count : 0, sizeof(float));
   const bool use_ring = simd && ring.ok() && frow_buffer.ok() && weight_buffer.ok();
   const float** frow = frow_buffer.as<const float*>();
   float* weights = weight_buffer.as<float>();
-  const bool avx2 = use_ring && cpu_has_avx2();
+  const auto strips_avx2 = use_ring ? pick(isa, nullptr, convolve_strips_avx2) : nullptr;
   if (use_ring)
     for (std::size_t i = 0; i < count; ++i) weights[i] = rows[i].weight_f;
   const __m128 div4 = _mm_set1_ps(div);
 #else
-  static_cast<void>(allow_simd);
+  static_cast<void>(isa);
   static_cast<void>(exact);
   static_cast<void>(weight_sum);
   static_cast<void>(lo);
@@ -430,7 +412,8 @@ bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCe
       const auto first = static_cast<std::int32_t>(lo), last = static_cast<std::int32_t>(hi);
       for (; x < first; ++x)
         convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
-      if (avx2) x = convolve_strips_avx2(dst_row, x, last, first, frow, weights, count, div);
+      if (strips_avx2 != nullptr)
+        x = strips_avx2(dst_row, x, last, first, frow, weights, count, div);
       for (; x + kStrip - 1 <= last; x += kStrip)
         convolve_strip_sse2(dst_row + std::ptrdiff_t{x} * 4, x - first, frow, rows, count, div4);
     }
@@ -445,17 +428,17 @@ bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCe
 
 bool convolve_cells(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
                     std::size_t count, std::int32_t divisor) noexcept {
-  return convolve_run(view, &copy, cells, count, divisor, true);
+  return convolve_run(view, &copy, cells, count, divisor, simd_isa());
 }
 
 bool convolve_cells_in_place(const BitmapView& view, const KernelCell* cells, std::size_t count,
                              std::int32_t divisor) noexcept {
-  return convolve_run(view, nullptr, cells, count, divisor, true);
+  return convolve_run(view, nullptr, cells, count, divisor, simd_isa());
 }
 
-bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
+bool convolve_cells_walk(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
                            std::size_t count, std::int32_t divisor) noexcept {
-  return convolve_run(view, &copy, cells, count, divisor, false);
+  return convolve_run(view, &copy, cells, count, divisor, Isa::kScalar);
 }
 
 bool convolve_kernel(const BitmapView& view, std::int32_t kernel_width, std::int32_t kernel_height,

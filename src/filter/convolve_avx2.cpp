@@ -31,7 +31,7 @@ inline void store_four(std::uint8_t* dst, __m256 a, __m256 b, __m256 divisor) no
       _mm_packs_epi32(_mm256_castsi256_si128(ia), _mm256_extracti128_si256(ia, 1));
   const __m128i words1 =
       _mm_packs_epi32(_mm256_castsi256_si128(ib), _mm256_extracti128_si256(ib, 1));
-  sse2::store_colour(dst, _mm_packus_epi16(words0, words1));
+  sse2::store_color(dst, _mm_packus_epi16(words0, words1));
 }
 
 // A small kernel's strip: kSmallGroupsAvx2 × 8 pixels, 16-bit sums (exact,
@@ -77,7 +77,7 @@ inline void small_strip(std::uint8_t* dst, std::ptrdiff_t k, const std::uint8_t*
     }
   }
   for (int g = 0; g < kSmallGroupsAvx2; ++g)
-    avx2::store_colour(dst + 32 * g,
+    avx2::store_color(dst + 32 * g,
                        _mm256_packus_epi16(divide(acc[2 * g]), divide(acc[2 * g + 1])));
 }
 

@@ -54,7 +54,7 @@ ZELT_API int32_t ZELT_CALL BitmapRippleCircle(int32_t bitmap, int32_t cx, int32_
   const FloatEnvironment fenv;
   const auto view = resolve_bitmap(bitmap);
   if (!view) return 0;
-  return ripple_circle(*view, RippleArgs{cx, cy, phase, length, amplitude, radius}) ? 1 : 0;
+  return ripple_circle(*view, RippleCircleArgs{cx, cy, phase, length, amplitude, radius}) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -39,14 +39,14 @@ inline void project_pixel(std::uint8_t* dst, const BitmapView& copy, float width
   std::memcpy(dst, src, 4);
 }
 
-bool project_run(const BitmapView& view, const ProjectiveMap& t, bool allow_simd) noexcept {
+bool project_run(const BitmapView& view, const ProjectiveMap& t, Isa isa) noexcept {
   const WorkingCopy wc(view);
   if (!wc.ok()) return false;
   const std::int32_t width = view.width, height = view.height;
   if (width <= 0 || height <= 0) return true;
   const float width_f = static_cast<float>(width), height_f = static_cast<float>(height);
 #if !defined(ZELT_PROJECT_SSE2)
-  static_cast<void>(allow_simd);
+  static_cast<void>(isa);
 #endif
 
   // Memory row m runs from the bottom row (at base) upward. The forms are
@@ -59,7 +59,7 @@ bool project_run(const BitmapView& view, const ProjectiveMap& t, bool allow_simd
     std::int32_t nw = wrap_add(wrap_mul(t.h, m), t.k);
     std::int32_t x = 0;
 #if defined(ZELT_PROJECT_SSE2)
-    if (allow_simd && width >= 4) {
+    if (isa != Isa::kScalar && width >= 4) {
       const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
       const auto lane_forms = [&](std::int32_t factor, std::int32_t start) {
         // start + factor × lane, 32-bit wrapping (paddd and the low half of
@@ -120,11 +120,11 @@ bool project_run(const BitmapView& view, const ProjectiveMap& t, bool allow_simd
 }  // namespace
 
 bool project(const BitmapView& view, const ProjectiveMap& map) noexcept {
-  return project_run(view, map, true);
+  return project_run(view, map, simd_isa());
 }
 
-bool project_scalar(const BitmapView& view, const ProjectiveMap& map) noexcept {
-  return project_run(view, map, false);
+bool project_walk(const BitmapView& view, const ProjectiveMap& map) noexcept {
+  return project_run(view, map, Isa::kScalar);
 }
 
 }  // namespace zelt

@@ -24,7 +24,7 @@ inline __m256i select(__m256i mask, __m256i a, __m256i b) noexcept {
 
 // The colour bytes of eight pixels stored at p, keeping the alpha bytes
 // already there.
-inline void store_colour(std::uint8_t* p, __m256i bytes) noexcept {
+inline void store_color(std::uint8_t* p, __m256i bytes) noexcept {
   auto* out = reinterpret_cast<__m256i*>(p);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   _mm256_storeu_si256(out, select(alpha, _mm256_loadu_si256(out), bytes));

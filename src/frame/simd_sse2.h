@@ -27,7 +27,7 @@ inline __m128i select(__m128i mask, __m128i a, __m128i b) noexcept {
 
 // The colour bytes of four pixels stored at p, keeping the alpha bytes
 // already there.
-inline void store_colour(std::uint8_t* p, __m128i bytes) noexcept {
+inline void store_color(std::uint8_t* p, __m128i bytes) noexcept {
   auto* out = reinterpret_cast<__m128i*>(p);
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   _mm_storeu_si128(out, select(alpha, _mm_loadu_si128(out), bytes));

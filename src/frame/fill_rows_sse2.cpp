@@ -2,7 +2,9 @@
 // 1..3 pixels of a run one by one.
 #include <emmintrin.h>
 
-#include "draw/draw.h"
+#include <cstring>
+
+#include "frame/fill_rows.h"
 
 namespace zelt {
 

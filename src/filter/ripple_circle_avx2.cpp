@@ -19,7 +19,7 @@
 
 namespace zelt {
 
-std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
+std::int32_t ripple_circle_row_avx2(std::uint8_t* p, std::int32_t x,
                              std::int32_t x1, float cx, float dy2, std::int32_t radius,
                              const float* by_distance, std::int64_t d_min,
                              std::int64_t n) noexcept {
@@ -73,11 +73,11 @@ std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
       m = _mm256_mask_i32gather_ps(one, by_distance, j, _mm256_castsi256_ps(use), 4);
     }
     const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i colour = _mm256_or_si256(
+    const __m256i color = _mm256_or_si256(
         _mm256_or_si256(scale(px, 0, m), _mm256_slli_epi32(scale(px, 1, m), 8)),
         _mm256_slli_epi32(scale(px, 2, m), 16));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
-                        _mm256_or_si256(colour, _mm256_and_si256(px, alpha_mask)));
+                        _mm256_or_si256(color, _mm256_and_si256(px, alpha_mask)));
   }
   return x - x_start;
 }
@@ -86,7 +86,7 @@ std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
 
 namespace zelt {
 
-void ripple_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
+void ripple_circle_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
                          std::int32_t radius, const float* by_distance, std::int64_t d_min,
                          std::int64_t n) noexcept {
   const __m256 vdy2 = _mm256_set1_ps(dy2), one = _mm256_set1_ps(1.0f);
@@ -125,7 +125,7 @@ namespace {
 // 255 from above and truncated; vpackusdw turns every v <= 0 (whose
 // truncation is 0 or negative) into 0. Bytes are packed as (b0 × 4, b1 × 4,
 // b2 × 4, alpha × 4) per half and shuffled back into pixel order.
-inline __m256i ripple_scale8(__m256i px, __m256 m) noexcept {
+inline __m256i ripple_circle_scale8(__m256i px, __m256 m) noexcept {
   const __m256 top = _mm256_set1_ps(255.0f);
   const __m256i lane1 = _mm256_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1,
                                          1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1);
@@ -146,7 +146,7 @@ inline __m256i ripple_scale8(__m256i px, __m256 m) noexcept {
 
 }  // namespace
 
-void ripple_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noexcept {
+void ripple_circle_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noexcept {
   const __m256 one = _mm256_set1_ps(1.0f);
   std::int32_t i = 0;
   for (; i + 8 <= count; i += 8, p += 32, f += 8) {
@@ -154,7 +154,7 @@ void ripple_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noex
     // A factor of 1 keeps every byte: eight of them leave the pixels alone.
     if (_mm256_movemask_ps(_mm256_cmp_ps(m, one, _CMP_NEQ_UQ)) == 0) continue;
     const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), ripple_scale8(px, m));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), ripple_circle_scale8(px, m));
   }
   if (i < count) {
     // The last pixels through a buffer; f has room for eight.
@@ -162,7 +162,7 @@ void ripple_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noex
     const std::size_t bytes = static_cast<std::size_t>(count - i) * 4;
     std::memcpy(buf, p, bytes);
     const __m256i px = _mm256_load_si256(reinterpret_cast<const __m256i*>(buf));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(buf), ripple_scale8(px, _mm256_loadu_ps(f)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(buf), ripple_circle_scale8(px, _mm256_loadu_ps(f)));
     std::memcpy(p, buf, bytes);
   }
 }

@@ -16,7 +16,7 @@
 
 namespace zelt {
 
-float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplitude,
+float ripple_circle_factor(std::int32_t phase, std::int32_t length, std::int32_t amplitude,
                     std::int32_t k) noexcept {
   // phase + k is formed exactly before the remainder, which keeps the sign
   // of the dividend.
@@ -34,7 +34,7 @@ namespace {
 
 // v = single(byte) × m; v >= 255 stores 255, v <= 0 stores 0, otherwise v
 // truncated.
-inline std::uint8_t ripple_byte(std::uint8_t byte, float m) noexcept {
+inline std::uint8_t ripple_circle_byte(std::uint8_t byte, float m) noexcept {
   const float v = static_cast<float>(byte) * m;
   if (v >= 255.0f) return 255;
   if (v <= 0.0f) return 0;
@@ -46,19 +46,19 @@ inline std::uint8_t ripple_byte(std::uint8_t byte, float m) noexcept {
 // d >= 0 always. d never decreases as x or y moves away from the centre
 // (each rounding is monotonic), so over a box it is smallest at the box's
 // point nearest the centre and largest at a corner.
-inline std::int32_t ripple_distance(float dx, float dy2) noexcept {
+inline std::int32_t ripple_circle_distance(float dx, float dy2) noexcept {
   return truncate_i32(std::sqrt(dx * dx + dy2));
 }
 
-struct RippleBox {
+struct RippleCircleBox {
   std::int64_t x0, x1, y0, y1;
 };
 
 // One pixel: bytes 0-2 scaled by m, byte 3 untouched.
-inline void ripple_pixel(std::uint8_t* p, float m) noexcept {
-  p[0] = ripple_byte(p[0], m);
-  p[1] = ripple_byte(p[1], m);
-  p[2] = ripple_byte(p[2], m);
+inline void ripple_circle_pixel(std::uint8_t* p, float m) noexcept {
+  p[0] = ripple_circle_byte(p[0], m);
+  p[1] = ripple_circle_byte(p[1], m);
+  p[2] = ripple_circle_byte(p[2], m);
 }
 
 // The AVX2 walk by mirrored rows. Where the centre and the box lie within
@@ -67,7 +67,7 @@ inline void ripple_pixel(std::uint8_t* p, float m) noexcept {
 // one row serve its mirror row about the centre, and each row's factors are
 // computed for the offsets on one side of the centre only. false (nothing
 // done) where that does not hold or the rows of factors cannot be had.
-bool ripple_walk_mirrored(const BitmapView& view, const RippleArgs& a, const RippleBox& box,
+bool ripple_circle_mirrored(const BitmapView& view, const RippleCircleArgs& a, const RippleCircleBox& box,
                           const float* by_distance, std::int64_t d_min, std::int64_t n) noexcept {
   constexpr std::int64_t kExact = std::int64_t{1} << 23;
   if (a.cx <= -kExact || a.cx >= kExact || a.cy <= -kExact || a.cy >= kExact ||
@@ -90,7 +90,7 @@ bool ripple_walk_mirrored(const BitmapView& view, const RippleArgs& a, const Rip
   const std::int64_t t_hi = std::max(box.y1 - cy, cy - box.y0);
   for (std::int64_t t = t_lo; t <= t_hi; ++t) {
     const float dy = static_cast<float>(t);
-    ripple_factors_avx2(g, static_cast<std::int32_t>(k_lo), static_cast<std::int32_t>(offsets),
+    ripple_circle_factors_avx2(g, static_cast<std::int32_t>(k_lo), static_cast<std::int32_t>(offsets),
                         dy * dy, a.radius, by_distance, d_min, n);
     for (std::int64_t i = 0; i < left; ++i) f[i] = g[cx - box.x0 - i - k_lo];
     if (left < width)
@@ -100,7 +100,7 @@ bool ripple_walk_mirrored(const BitmapView& view, const RippleArgs& a, const Rip
     for (int r = 0; r < (t == 0 ? 1 : 2); ++r) {
       const std::int64_t y = rows[r];
       if (y < box.y0 || y > box.y1) continue;
-      ripple_apply_avx2(view.pixel_at(static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(y)),
+      ripple_circle_apply_avx2(view.pixel_at(static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(y)),
                         f, static_cast<std::int32_t>(width));
     }
   }
@@ -109,12 +109,11 @@ bool ripple_walk_mirrored(const BitmapView& view, const RippleArgs& a, const Rip
 
 // Walks the box; a pixel at distance d <= radius takes the factor
 // by_distance[d - d_min] (every such d lies in d_min .. d_min + n - 1).
-void ripple_walk(const BitmapView& view, const RippleArgs& a, const RippleBox& box,
+void ripple_circle_rows(const BitmapView& view, const RippleCircleArgs& a, const RippleCircleBox& box,
                  const float* by_distance, std::int64_t d_min, std::int64_t n,
-                 bool allow_simd) noexcept {
-  if (allow_simd && simd_isa() == Isa::kAvx2 &&
-      ripple_walk_mirrored(view, a, box, by_distance, d_min, n))
-    return;
+                 Isa isa) noexcept {
+  if (isa == Isa::kAvx2 && ripple_circle_mirrored(view, a, box, by_distance, d_min, n)) return;
+  const auto row_avx2 = pick(isa, nullptr, ripple_circle_row_avx2);
   const float cx = static_cast<float>(a.cx), cy = static_cast<float>(a.cy);
   std::uint8_t* row =
       view.pixel_at(static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(box.y0));
@@ -127,15 +126,14 @@ void ripple_walk(const BitmapView& view, const RippleArgs& a, const RippleBox& b
     const float dy2 = dy * dy;
     std::uint8_t* p = row;
     auto x = static_cast<std::int32_t>(box.x0);
-    if (allow_simd && simd_isa() == Isa::kAvx2) {
+    if (row_avx2 != nullptr) {
       const std::int32_t done =
-          ripple_row_avx2(p, x, static_cast<std::int32_t>(box.x1), cx, dy2, a.radius, by_distance,
-                          d_min, n);
+          row_avx2(p, x, static_cast<std::int32_t>(box.x1), cx, dy2, a.radius, by_distance, d_min, n);
       x += done;
       p += std::ptrdiff_t{done} * 4;
     }
 #if defined(ZELT_RIPPLE_SSE2)
-    if (allow_simd) {
+    if (isa != Isa::kScalar) {
       // Four pixels at once: the same single steps lane by lane (cvtdq2ps,
       // subps, mulps, addps and sqrtps round exactly as their scalar forms);
       // a pixel outside the disc takes the factor 1, which keeps its bytes.
@@ -171,17 +169,17 @@ void ripple_walk(const BitmapView& view, const RippleArgs& a, const RippleBox& b
     }
 #endif
     for (; x <= box.x1; ++x, p += 4) {
-      const std::int32_t d = ripple_distance(static_cast<float>(x) - cx, dy2);
+      const std::int32_t d = ripple_circle_distance(static_cast<float>(x) - cx, dy2);
       if (d > a.radius) continue;
-      ripple_pixel(p, lookup(d));
+      ripple_circle_pixel(p, lookup(d));
     }
   }
 }
 
-bool ripple_run(const BitmapView& view, const RippleArgs& a, bool allow_simd) noexcept {
+bool ripple_circle_run(const BitmapView& view, const RippleCircleArgs& a, Isa isa) noexcept {
   if (a.length <= 0) return false;
   // The disc's bounding box cut to the bitmap, in 64 bits.
-  RippleBox box;
+  RippleCircleBox box;
   box.x0 = std::max<std::int64_t>(std::int64_t{a.cx} - a.radius, 0);
   box.x1 = std::min<std::int64_t>(std::int64_t{a.cx} + a.radius, std::int64_t{view.width} - 1);
   box.y0 = std::max<std::int64_t>(std::int64_t{a.cy} - a.radius, 0);
@@ -194,7 +192,7 @@ bool ripple_run(const BitmapView& view, const RippleArgs& a, bool allow_simd) no
   const float cx = static_cast<float>(a.cx), cy = static_cast<float>(a.cy);
   const auto distance = [&](std::int64_t x, std::int64_t y) {
     const float dy = static_cast<float>(y) - cy;
-    return ripple_distance(static_cast<float>(x) - cx, dy * dy);
+    return ripple_circle_distance(static_cast<float>(x) - cx, dy * dy);
   };
   const std::int64_t d_min = distance(std::clamp<std::int64_t>(a.cx, box.x0, box.x1),
                                       std::clamp<std::int64_t>(a.cy, box.y0, box.y1));
@@ -207,35 +205,35 @@ bool ripple_run(const BitmapView& view, const RippleArgs& a, bool allow_simd) no
   // Factors by distance. The sine is evaluated once per table step k that
   // occurs: when the distances cover a whole period, the period's table is
   // built first and shared.
-  // kRipplePadding entries of 1 follow, for the AVX2 walk's windows.
-  ScratchBuffer by_distance_buffer(static_cast<std::uint64_t>(n) + kRipplePadding, sizeof(float));
+  // kRippleCirclePadding entries of 1 follow, for the AVX2 walk's windows.
+  ScratchBuffer by_distance_buffer(static_cast<std::uint64_t>(n) + kRippleCirclePadding, sizeof(float));
   if (!by_distance_buffer.ok()) return false;
   float* by_distance = by_distance_buffer.as<float>();
-  for (std::int64_t j = n; j < n + kRipplePadding; ++j) by_distance[j] = 1.0f;
+  for (std::int64_t j = n; j < n + kRippleCirclePadding; ++j) by_distance[j] = 1.0f;
   if (n >= a.length) {
     ScratchBuffer period_buffer(static_cast<std::uint64_t>(a.length), sizeof(float));
     if (!period_buffer.ok()) return false;
     float* period = period_buffer.as<float>();
     for (std::int32_t k = 0; k < a.length; ++k)
-      period[k] = ripple_factor(a.phase, a.length, a.amplitude, k);
+      period[k] = ripple_circle_factor(a.phase, a.length, a.amplitude, k);
     for (std::int64_t j = 0; j < n; ++j) by_distance[j] = period[(d_min + j) % a.length];
   } else {
     for (std::int64_t j = 0; j < n; ++j)
-      by_distance[j] = ripple_factor(a.phase, a.length, a.amplitude,
+      by_distance[j] = ripple_circle_factor(a.phase, a.length, a.amplitude,
                                      static_cast<std::int32_t>((d_min + j) % a.length));
   }
-  ripple_walk(view, a, box, by_distance, d_min, n, allow_simd);
+  ripple_circle_rows(view, a, box, by_distance, d_min, n, isa);
   return true;
 }
 
 }  // namespace
 
-bool ripple_circle(const BitmapView& view, const RippleArgs& args) noexcept {
-  return ripple_run(view, args, true);
+bool ripple_circle(const BitmapView& view, const RippleCircleArgs& args) noexcept {
+  return ripple_circle_run(view, args, simd_isa());
 }
 
-bool ripple_circle_scalar(const BitmapView& view, const RippleArgs& args) noexcept {
-  return ripple_run(view, args, false);
+bool ripple_circle_walk(const BitmapView& view, const RippleCircleArgs& args) noexcept {
+  return ripple_circle_run(view, args, Isa::kScalar);
 }
 
 }  // namespace zelt
