@@ -845,6 +845,9 @@ int run_one(std::initializer_list<std::string_view> family, const std::uint8_t* 
   }
   for (Bitmap& b : c.bitmaps) b.before.assign(b.data, b.data + b.bytes);
 
+  const auto plan = fdp.ConsumeIntegralInRange<int>(0, 7);
+  break_a_record(host, c, fdp);
+  const std::uint32_t csr = host_register(fdp);
   if (verbose) {
     std::fprintf(stderr, "zelt-fuzz: call %.*s(", static_cast<int>(c.e->name.size()), c.e->name.data());
     for (std::size_t i = 0; i < c.args.size(); ++i) {
@@ -854,12 +857,8 @@ int run_one(std::initializer_list<std::string_view> family, const std::uint8_t* 
       else
         std::fprintf(stderr, "%s%d", i ? ", " : "", c.args[i]);
     }
-    std::fprintf(stderr, ")\n");
+    std::fprintf(stderr, ") under control register 0x%04x\n", static_cast<unsigned>(csr));
   }
-
-  const auto plan = fdp.ConsumeIntegralInRange<int>(0, 7);
-  break_a_record(host, c, fdp);
-  const std::uint32_t csr = host_register(fdp);
   g_alloc = AllocPlan{plan < 3 ? plan : -1, 0, false, 0};
   zelt::alloc_fail_hook() = fail_planned_alloc;
   const double start = thread_cpu_ms();
