@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every suite: native, native with only the scalar rules,
-# ASan + UBSan, the Win32 DLL with its suites under wine, and a short fuzz
-# run of every export family. Ends with one summary line.
+# ASan + UBSan, the Win32 DLL with its suites under wine, the installed
+# package with its consumers, and a short fuzz run of every export family.
+# Ends with one summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,6 +32,10 @@ cmake --build --preset win32
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot -i >/dev/null 2>&1 || true
 run_ctest win32
+
+echo "== package (install, consumers, release archive, README example)"
+bash scripts/package_test.sh
+passed=$((passed + 1))
 
 echo "== fuzz (short run)"
 bash scripts/fuzz.sh
