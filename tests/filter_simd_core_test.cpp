@@ -57,7 +57,8 @@ TEST(FilterSimdCore, ConvolveCellsSimdMatchesTheWalk) {
       }
       c.single_product = coin(rng) == 0;
     }
-    const std::int32_t divisors[] = {0, 1, -1, 2, 3, 7, 9, 16, -16, 255, 1000, 32767, -32767, 32768};
+    const std::int32_t divisors[] = {0,  1,   -1,  2,    3,     7,      9,
+                                     16, -16, 255, 1000, 32767, -32767, 32768};
     const std::int32_t divisor = round % 7 == 0 ? any(rng)
                                  : small_kernel ? divisors[round % std::size(divisors)]
                                                 : small(rng);
@@ -69,13 +70,13 @@ TEST(FilterSimdCore, ConvolveCellsSimdMatchesTheWalk) {
     ASSERT_TRUE(
         zelt::convolve_cells(view_of(a), view_of(source), cells.data(), cells.size(), divisor));
     ASSERT_TRUE(zelt::convolve_cells_walk(view_of(b), view_of(source), cells.data(), cells.size(),
-                                            divisor));
+                                          divisor));
     ASSERT_EQ(host.pixels(a), host.pixels(b)) << "round " << round << ", width " << width;
     // In place: the source itself becomes the result (its alpha kept).
     const auto expected = host.bitmap(width, height);
     host.randomize(expected, static_cast<std::uint32_t>(round) + 1000);
     ASSERT_TRUE(zelt::convolve_cells_walk(view_of(expected), view_of(source), cells.data(),
-                                            cells.size(), divisor));
+                                          cells.size(), divisor));
     ASSERT_TRUE(
         zelt::convolve_cells_in_place(view_of(source), cells.data(), cells.size(), divisor));
     ASSERT_EQ(host.pixels(source), host.pixels(expected)) << "in place, round " << round;
@@ -86,9 +87,9 @@ TEST(FilterSimdCore, ConvolveCellsSimdMatchesTheWalk) {
 // across the range, floor(n / d) capped at 255 equals n / d in single,
 // clamped and truncated.
 TEST(FilterSimdCore, SmallDivisorMatchesSingleQuotient) {
-  const std::int32_t divisors[] = {1,   2,   3,    5,    7,    9,    16,    25,    81,    127,
-                                   128, 129, 255,  256,  257,  1000, 4095,  4097,  16383, 16384,
-                                   16385, 21845, 32766, 32767};
+  const std::int32_t divisors[] = {1,    2,    3,     5,     7,     9,     16,    25,
+                                   81,   127,  128,   129,   255,   256,   257,   1000,
+                                   4095, 4097, 16383, 16384, 16385, 21845, 32766, 32767};
   for (const std::int32_t d : divisors) {
     const zelt::SmallDivisor divisor(d);
     for (std::int32_t n = 0; n < 32768; ++n) {
@@ -125,18 +126,20 @@ TEST(FilterSimdCore, RippleCircleSimdMatchesTheWalk) {
   std::uniform_int_distribution<std::int32_t> length(1, 40), amplitude(-300, 300);
   // Rounds from 150 on: discs of radius up to 150 over bitmaps up to
   // 200 × 120, centred anywhere near them, with periods up to 400.
-  std::uniform_int_distribution<std::int32_t> far(-60, 260), big_radius(0, 150), long_length(1, 400);
+  std::uniform_int_distribution<std::int32_t> far(-60, 260), big_radius(0, 150),
+      long_length(1, 400);
   for (int round = 0; round < 190; ++round) {
     const bool big = round >= 150;
     const int width = big ? 60 + round * 7 % 141 : 1 + round % 37;
     const int height = big ? 30 + round * 11 % 91 : 1 + round % 9;
     const bool wild = round % 6 == 5;  // centres, radii and phases anywhere
     const zelt::RippleCircleArgs args =
-        big ? zelt::RippleCircleArgs{far(rng), far(rng), near(rng), round % 2 ? length(rng) : long_length(rng),
-                               amplitude(rng), big_radius(rng)}
+        big ? zelt::RippleCircleArgs{far(rng),       far(rng),
+                                     near(rng),      round % 2 ? length(rng) : long_length(rng),
+                                     amplitude(rng), big_radius(rng)}
             : zelt::RippleCircleArgs{wild ? any(rng) : near(rng),      wild ? any(rng) : near(rng),
-                               wild ? any(rng) : near(rng),      length(rng),
-                               wild ? any(rng) : amplitude(rng), wild ? any(rng) : near(rng)};
+                                     wild ? any(rng) : near(rng),      length(rng),
+                                     wild ? any(rng) : amplitude(rng), wild ? any(rng) : near(rng)};
     const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
     host.randomize(a, static_cast<std::uint32_t>(round));
     host.randomize(b, static_cast<std::uint32_t>(round));

@@ -8,7 +8,7 @@ namespace {
 
 // Byte k of w through map k, for bytes 0, 1, 2; alpha kept.
 inline std::uint32_t map_color(std::uint32_t w, const ByteMap& m0, const ByteMap& m1,
-                                const ByteMap& m2) noexcept {
+                               const ByteMap& m2) noexcept {
   return with_color(w, m0.v[byte_at(w, 0)], m1.v[byte_at(w, 1)], m2.v[byte_at(w, 2)]);
 }
 
@@ -80,7 +80,7 @@ void color_contrast(const BitmapView& view, std::int32_t level) noexcept {
   } else {
     walk_pixels(view, [f](std::uint32_t w) {
       return with_color(w, contrast_byte(byte_at(w, 0), f), contrast_byte(byte_at(w, 1), f),
-                         contrast_byte(byte_at(w, 2), f));
+                        contrast_byte(byte_at(w, 2), f));
     });
   }
 }
@@ -107,8 +107,7 @@ void color_tint(const BitmapView& view, std::int32_t level, std::int32_t t0, std
   } else {
     walk_pixels(view, [&f](std::uint32_t w) {
       return with_color(w, mix_byte(f.p[0], f.q, byte_at(w, 0)),
-                         mix_byte(f.p[1], f.q, byte_at(w, 1)),
-                         mix_byte(f.p[2], f.q, byte_at(w, 2)));
+                        mix_byte(f.p[1], f.q, byte_at(w, 1)), mix_byte(f.p[2], f.q, byte_at(w, 2)));
     });
   }
 }
@@ -132,7 +131,7 @@ void color_colorize(const BitmapView& view, std::int32_t level, std::int32_t t0,
     walk_pixels(view, [&f](std::uint32_t w) {
       const std::uint8_t g = mean_grey(w);
       return with_color(w, mix_byte(f.p[0], f.q, g), mix_byte(f.p[1], f.q, g),
-                         mix_byte(f.p[2], f.q, g));
+                        mix_byte(f.p[2], f.q, g));
     });
   }
 }

@@ -53,7 +53,7 @@ constexpr std::uint32_t pixel_word(std::uint8_t b0, std::uint8_t b1, std::uint8_
 
 // w with bytes 0, 1, 2 replaced and byte 3 (alpha) kept.
 constexpr std::uint32_t with_color(std::uint32_t w, std::uint8_t b0, std::uint8_t b1,
-                                    std::uint8_t b2) noexcept {
+                                   std::uint8_t b2) noexcept {
   return pixel_word(b0, b1, b2, byte_at(w, 3));
 }
 
@@ -148,7 +148,7 @@ inline std::uint32_t saturation_pixel(std::uint32_t w, float s) noexcept {
   const float c0 = byte_at(w, 0), c1 = byte_at(w, 1), c2 = byte_at(w, 2);
   const float g = (c0 * 0.299f + c1 * 0.587f) + c2 * 0.114f;
   return with_color(w, truncate_clamp255((c0 - g) * s + g), truncate_clamp255((c1 - g) * s + g),
-                     truncate_clamp255((c2 - g) * s + g));
+                    truncate_clamp255((c2 - g) * s + g));
 }
 
 // ---- tint and colourise (single; bytes 0..2) -------------------------------

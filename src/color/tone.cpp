@@ -27,7 +27,7 @@ void color_invert(const BitmapView& view) noexcept {
     return fast(view.base, view.pixel_count());
   walk_pixels(view, [](std::uint32_t w) {
     return with_color(w, invert_byte(byte_at(w, 0)), invert_byte(byte_at(w, 1)),
-                       invert_byte(byte_at(w, 2)));
+                      invert_byte(byte_at(w, 2)));
   });
 }
 
@@ -57,7 +57,7 @@ void color_6bit(const BitmapView& view) noexcept {
     return fast(view.base, view.pixel_count());
   walk_pixels(view, [](std::uint32_t w) {
     return with_color(w, six_bit_byte(byte_at(w, 0)), six_bit_byte(byte_at(w, 1)),
-                       six_bit_byte(byte_at(w, 2)));
+                      six_bit_byte(byte_at(w, 2)));
   });
 }
 

@@ -279,6 +279,38 @@ void blend_dissolve(const BitmapView& dst, const BitmapView& src, const CopyRect
     const std::uint32_t out = (sp & take) | (dp & ~take);
     std::memcpy(d, &out, 4);
   };
+  // Where the rectangles do not overlap (or are the same pixels) the
+  // choice runs in whole vectors over a batch of pairs whose draws are made
+  // (dissolve_pixels_*), the batch's last pairs one by one. The draws are
+  // made in walk order all the same, one per pair, and the choice draws
+  // nothing, so batching them does not change which pairs are replaced.
+  const DissolvePixels vector = copy_order_matters(dst, src, r)
+                                    ? nullptr
+                                    : pick(simd_isa(), dissolve_pixels_sse2, dissolve_pixels_avx2);
+  constexpr std::int32_t kBatch = 256;
+  const auto choose_batch = [vector, opacity, &choose](std::uint8_t* d, const std::uint8_t* s,
+                                                       const std::int32_t* draws,
+                                                       std::int32_t count) {
+    std::int32_t k = vector != nullptr ? vector(d, s, draws, count, opacity) : 0;
+    for (; k < count; ++k) choose(d + 4 * k, s + 4 * k, draws[k]);
+  };
+  // The batches of each row, their draws from next(draws, count).
+  const auto walk_batches = [&](const auto& next) {
+    std::int32_t draws[kBatch];
+    walk_copy_rows(dst, src, r, [&](std::uint8_t* d, const std::uint8_t* s, std::int32_t n) {
+      for (std::int32_t i = 0; i < n; i += kBatch) {
+        const std::int32_t count = n - i < kBatch ? n - i : kBatch;
+        next(draws, count);
+        choose_batch(d + std::ptrdiff_t{i} * 4, s + std::ptrdiff_t{i} * 4, draws, count);
+      }
+    });
+  };
+  if (vector != nullptr) {
+    walk_batches([&random](std::int32_t* draws, std::int32_t count) {
+      for (std::int32_t k = 0; k < count; ++k) draws[k] = random.draw();
+    });
+    return;
+  }
   walk_copy_rect(dst, src, r, [&random, &choose](std::uint8_t* d, const std::uint8_t* s) {
     choose(d, s, random.draw());
   });

@@ -43,8 +43,8 @@ void blt_alpha(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
 }
 
 bool fast_copy_rows(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
-                    std::int32_t mode, std::int32_t opacity,
-                    ModeRows rows_sse2, ModeRows rows_avx2) noexcept {
+                    std::int32_t mode, std::int32_t opacity, ModeRows rows_sse2,
+                    ModeRows rows_avx2) noexcept {
   const ModeRows rows = pick(simd_isa(), rows_sse2, rows_avx2);
   if (rows == nullptr) return false;
   const CopyRow row = rows(mode);

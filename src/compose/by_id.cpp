@@ -13,26 +13,40 @@ std::optional<CopySource> resolve_copy_source(const BitmapView& dst, std::int32_
   return CopySource{*src, *clipped};
 }
 
-std::uint8_t blt_by_id(std::int32_t destination, std::int32_t source, const CopyRect& r,
-                       std::int32_t opacity) noexcept {
+namespace {
+
+// The steps every copying export takes: the destination resolved, then the
+// call refused where `refused` holds (before the source is read), then the
+// source resolved and both rectangles clipped, and rule(dst, src, clipped)
+// run.
+template <class Rule>
+std::uint8_t copy_by_id(std::int32_t destination, std::int32_t source, const CopyRect& r,
+                        bool refused, Rule&& rule) noexcept {
   const auto dst = resolve_bitmap(destination);
-  if (!dst) return kRefused;
-  const std::int32_t op = clamp_opacity(opacity);
-  if (op == 0) return kRefused;
+  if (!dst || refused) return kRefused;
   const auto s = resolve_copy_source(*dst, source, r);
   if (!s) return kRefused;
-  blt_alpha(*dst, s->src, s->rect, op);
+  rule(*dst, s->src, s->rect);
   return kDone;
+}
+
+}  // namespace
+
+std::uint8_t blt_by_id(std::int32_t destination, std::int32_t source, const CopyRect& r,
+                       std::int32_t opacity) noexcept {
+  const std::int32_t op = clamp_opacity(opacity);
+  return copy_by_id(destination, source, r, op == 0,
+                    [op](const BitmapView& dst, const BitmapView& src, const CopyRect& c) {
+                      blt_alpha(dst, src, c, op);
+                    });
 }
 
 std::uint8_t simple_blt_by_id(std::int32_t destination, std::int32_t source,
                               const CopyRect& r) noexcept {
-  const auto dst = resolve_bitmap(destination);
-  if (!dst) return kRefused;
-  const auto s = resolve_copy_source(*dst, source, r);
-  if (!s) return kRefused;
-  blt_copy(*dst, s->src, s->rect);
-  return kDone;
+  return copy_by_id(destination, source, r, false,
+                    [](const BitmapView& dst, const BitmapView& src, const CopyRect& c) {
+                      blt_copy(dst, src, c);
+                    });
 }
 
 std::uint8_t clear_rect_by_id(std::int32_t bitmap, const Rect& r) noexcept {
@@ -46,25 +60,21 @@ std::uint8_t clear_rect_by_id(std::int32_t bitmap, const Rect& r) noexcept {
 
 std::uint8_t transfer_blt_by_id(std::int32_t destination, std::int32_t source, const CopyRect& r,
                                 std::int32_t mode, std::int32_t opacity) noexcept {
-  const auto dst = resolve_bitmap(destination);
-  if (!dst) return kRefused;
   const std::int32_t op = clamp_opacity(opacity);
-  if (op == 0) return kRefused;
-  const auto s = resolve_copy_source(*dst, source, r);
-  if (!s) return kRefused;
-  transfer_blt(*dst, s->src, s->rect, mode, op);
-  return kDone;
+  return copy_by_id(destination, source, r, op == 0,
+                    [mode, op](const BitmapView& dst, const BitmapView& src, const CopyRect& c) {
+                      transfer_blt(dst, src, c, mode, op);
+                    });
 }
 
+// Dissolve takes the opacity as passed, 0 included.
 std::uint8_t blend_blt_by_id(std::int32_t destination, std::int32_t source, const CopyRect& r,
                              std::int32_t mode, std::int32_t opacity) noexcept {
-  const auto dst = resolve_bitmap(destination);
-  if (!dst) return kRefused;
-  if (opacity == 0 && mode != kBlendDissolve) return kRefused;
-  const auto s = resolve_copy_source(*dst, source, r);
-  if (!s) return kRefused;
-  blend_blt(*dst, s->src, s->rect, mode, opacity, runtime_random());
-  return kDone;
+  return copy_by_id(
+      destination, source, r, opacity == 0 && mode != kBlendDissolve,
+      [mode, opacity](const BitmapView& dst, const BitmapView& src, const CopyRect& c) {
+        blend_blt(dst, src, c, mode, opacity, runtime_random());
+      });
 }
 
 }  // namespace zelt

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "frame/frame.h"
 #include "frame/fill_rows.h"
+#include "frame/frame.h"
 #include "frame/geometry.h"
 #include "frame/simd.h"
 
@@ -272,6 +272,19 @@ struct DissolveRandom {
 // Where the runtime's rand is wider than 0..32767 (RAND_MAX 2^31 − 1 with
 // glibc) a draw keeps its low 15 bits.
 DissolveRandom runtime_random() noexcept;
+
+// Dissolve's choice over the first pairs of a row whose draws (0..32767)
+// are made, one per pair: all four source bytes replace the destination
+// pixel where draws[i] mod 258 ≤ opacity. Does whole vectors only and
+// returns how many pairs it did. d and s are the same pixels or do not
+// overlap.
+using DissolvePixels = std::int32_t (*)(std::uint8_t* d, const std::uint8_t* s,
+                                        const std::int32_t* draws, std::int32_t n,
+                                        std::int32_t opacity) noexcept;
+std::int32_t dissolve_pixels_sse2(std::uint8_t* d, const std::uint8_t* s, const std::int32_t* draws,
+                                  std::int32_t n, std::int32_t opacity) noexcept;
+std::int32_t dissolve_pixels_avx2(std::uint8_t* d, const std::uint8_t* s, const std::int32_t* draws,
+                                  std::int32_t n, std::int32_t opacity) noexcept;
 
 // Composites an already clipped rectangle with one blend mode, pair by pair
 // in walk order. Modes 0..11 clamp `opacity` into 1..255 and change nothing

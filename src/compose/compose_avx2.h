@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "frame/simd_avx2.h"
+
 namespace zelt::avx2_bytes {
 
 using V = __m256i;
@@ -22,22 +24,13 @@ using V = __m256i;
 inline V set16(std::int32_t x) noexcept { return _mm256_set1_epi16(static_cast<short>(x)); }
 inline V set32(std::int32_t x) noexcept { return _mm256_set1_epi32(x); }
 
-// The alpha byte of every pixel.
-inline V alpha_bytes() noexcept { return set32(static_cast<std::int32_t>(0xFF000000u)); }
+// The pixel-lane helpers of every AVX2 path (frame/simd_avx2.h).
+using avx2::alpha_bytes;
+using avx2::twice;
 
 // A byte of each pixel copied into both bytes of a 16-bit lane (x·257):
 // bytes 0 and 2 (even), 1 and 3 (odd), or the alpha byte into both lanes
 // of the pixel.
-inline V twice(V px, int first, int second) noexcept {
-  const auto b = [](int i) { return static_cast<char>(i); };
-  const int f = first, g = second;
-  return _mm256_shuffle_epi8(
-      px, _mm256_setr_epi8(b(f), b(f), b(g), b(g), b(f + 4), b(f + 4), b(g + 4), b(g + 4),
-                           b(f + 8), b(f + 8), b(g + 8), b(g + 8), b(f + 12), b(f + 12),
-                           b(g + 12), b(g + 12), b(f), b(f), b(g), b(g), b(f + 4), b(f + 4),
-                           b(g + 4), b(g + 4), b(f + 8), b(f + 8), b(g + 8), b(g + 8),
-                           b(f + 12), b(f + 12), b(g + 12), b(g + 12)));
-}
 inline V even_twice(V px) noexcept { return twice(px, 0, 2); }
 inline V odd_twice(V px) noexcept { return twice(px, 1, 3); }
 inline V alpha_twice(V px) noexcept { return twice(px, 3, 3); }
@@ -233,3 +226,38 @@ struct BltKernel {
 };
 
 }  // namespace zelt::avx2_bytes
+
+namespace zelt::avx2_lanes {
+
+// The operations of avx2::Ops plus single-precision lanes: the 256-bit form
+// of sse2_lanes::Ops (compose_sse2.h), each 128-bit half alike.
+struct Ops : avx2::Ops {
+  using F = __m256;
+
+  static F f_lo(V v) noexcept {
+    return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(v, _mm256_setzero_si256()));
+  }
+  static F f_hi(V v) noexcept {
+    return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(v, _mm256_setzero_si256()));
+  }
+  static F f_of32(V v) noexcept { return _mm256_cvtepi32_ps(v); }
+  static V narrow_f(F lo, F hi) noexcept {
+    return _mm256_packs_epi32(_mm256_cvttps_epi32(lo), _mm256_cvttps_epi32(hi));
+  }
+  static F ftrunc(F x) noexcept { return _mm256_cvtepi32_ps(_mm256_cvttps_epi32(x)); }
+
+  static F fset(float x) noexcept { return _mm256_set1_ps(x); }
+  static F fadd(F a, F b) noexcept { return _mm256_add_ps(a, b); }
+  static F fsub(F a, F b) noexcept { return _mm256_sub_ps(a, b); }
+  static F fmul(F a, F b) noexcept { return _mm256_mul_ps(a, b); }
+  static F fdiv(F a, F b) noexcept { return _mm256_div_ps(a, b); }
+  static F fmin(F a, F b) noexcept { return _mm256_min_ps(a, b); }
+  static F fmax(F a, F b) noexcept { return _mm256_max_ps(a, b); }
+
+  static V trunc32(F x) noexcept { return _mm256_cvttps_epi32(x); }
+  static V gt32(V a, V b) noexcept { return _mm256_cmpgt_epi32(a, b); }
+  template <int kBits>
+  static V shl32(V a) noexcept { return _mm256_slli_epi32(a, kBits); }
+};
+
+}  // namespace zelt::avx2_lanes

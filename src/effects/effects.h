@@ -151,7 +151,8 @@ bool split_fast(const BitmapView& a, const BitmapView& b, std::int32_t first, st
 // Where i / P has no finite value (P = 0) or s × A lies outside the 32-bit
 // range, the row is copied unshifted: offset 0. Formed in 64 bits, since
 // d + |A| can pass INT_MAX.
-std::int64_t ripple_offset(std::int32_t index, std::int32_t period, std::int32_t amplitude) noexcept;
+std::int64_t ripple_offset(std::int32_t index, std::int32_t period,
+                           std::int32_t amplitude) noexcept;
 
 // BitmapRipple: the destination resolved (refused without pixels), then
 // the rows' wave by ripple_rows_fast where it can run, else ripple_walk.
@@ -181,9 +182,9 @@ bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int3
 // set to 0, then `n` pixels copied from s (which does not overlap the row),
 // then `tail` pixels set to 0 (each count at least 0).
 void ripple_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
-                   std::int32_t tail) noexcept;
+                     std::int32_t tail) noexcept;
 void ripple_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
-                   std::int32_t tail) noexcept;
+                     std::int32_t tail) noexcept;
 
 // ---- grey-map transition ------------------------------------------------------
 

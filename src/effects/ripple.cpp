@@ -7,7 +7,8 @@
 
 namespace zelt {
 
-std::int64_t ripple_offset(std::int32_t index, std::int32_t period, std::int32_t amplitude) noexcept {
+std::int64_t ripple_offset(std::int32_t index, std::int32_t period,
+                           std::int32_t amplitude) noexcept {
   // Period 0 leaves i / P without a finite value: unshifted.
   if (period == 0) return 0;
   const float phase = static_cast<float>(index) / static_cast<float>(period);

@@ -145,14 +145,14 @@ void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t
       vector_walk_allowed(target, map)) {
     NarrowTransition narrow;
     if (narrow_transition(level, span, ramp, narrow)) {
-      narrow_rows(target.top, target.row_stride(), map.top, map.row_stride(),
-                                  target.width, target.height, narrow);
+      narrow_rows(target.top, target.row_stride(), map.top, map.row_stride(), target.width,
+                  target.height, narrow);
       return;
     }
     std::uint32_t multipliers[256];
     if (transition_multipliers(multipliers, threshold.data(), ramp)) {
-      rows(target.top, target.row_stride(), map.top, map.row_stride(), target.width,
-           target.height, multipliers);
+      rows(target.top, target.row_stride(), map.top, map.row_stride(), target.width, target.height,
+           multipliers);
       return;
     }
   }

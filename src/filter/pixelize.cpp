@@ -40,7 +40,7 @@ std::int32_t block_count(std::int32_t size, std::int32_t block) noexcept {
 }
 
 void pixelize_walk(const BitmapView& view, std::int32_t block_width,
-                       std::int32_t block_height) noexcept {
+                   std::int32_t block_height) noexcept {
   const std::int32_t nx = block_count(view.width, block_width);
   const std::int32_t ny = block_count(view.height, block_height);
   // From 2^24 pixels on, the single-precision count can exceed the blocks

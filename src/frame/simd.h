@@ -14,8 +14,9 @@ enum class Isa { kScalar, kSse2, kAvx2 };
 // the library: SSE2 is the baseline of both builds (x86-64, and the 32-bit
 // DLL built with -msse2); AVX2 where the CPU supports it and the operating
 // system saves its registers, as the compiler's runtime reports it. With
-// ZELT_FORCE_SCALAR, and off x86, always kScalar; with ZELT_MAX_ISA=1 (the
-// build option ZELT_MAX_ISA=sse2) never more than kSse2.
+// ZELT_FORCE_SCALAR, and off x86, always kScalar; with ZELT_MAX_ISA 1 (the
+// build option ZELT_MAX_ISA=sse2, which CI runs natively and as the DLL)
+// never more than kSse2, so every SSE2 path runs on an AVX2 machine too.
 //
 // Cost: __builtin_cpu_supports runs no cpuid. It tests one bit of the CPU
 // model that the compiler's runtime (libgcc, linked into the DLL) fills once
