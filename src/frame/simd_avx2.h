@@ -169,6 +169,8 @@ struct Ops {
   static V mul_wide_hi(V a, V b) noexcept {
     return _mm256_unpackhi_epi16(_mm256_mullo_epi16(a, b), _mm256_mulhi_epu16(a, b));
   }
+  static V widen32_lo(V a) noexcept { return _mm256_unpacklo_epi16(a, _mm256_setzero_si256()); }
+  static V widen32_hi(V a) noexcept { return _mm256_unpackhi_epi16(a, _mm256_setzero_si256()); }
   static V add32(V a, V b) noexcept { return _mm256_add_epi32(a, b); }
   static V sub32(V a, V b) noexcept { return _mm256_sub_epi32(a, b); }
   static V narrow32(V lo, V hi) noexcept { return _mm256_packs_epi32(lo, hi); }
@@ -178,6 +180,18 @@ struct Ops {
     q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r, _mm256_set1_epi32(254)));
     return _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_setzero_si256(), r));
   }
+  // x / d in 32-bit lanes for 0 <= x < 2^24 and 1 <= d < 2^24: the
+  // single-precision quotient (x and d are exact there, so it is at most
+  // one off) corrected by the remainder.
+  static V div_exact32(V x, V d) noexcept {
+    V q = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(x), _mm256_cvtepi32_ps(d)));
+    q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_mullo_epi32(q, d), x));  // q·d > x: one less
+    const V r = _mm256_sub_epi32(x, _mm256_mullo_epi32(q, d));
+    return _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r, _mm256_sub_epi32(d, _mm256_set1_epi32(1))));
+  }
+  static V mullo32(V a, V b) noexcept { return _mm256_mullo_epi32(a, b); }
+  static V max_s32(V a, V b) noexcept { return _mm256_max_epi32(a, b); }
+  static bool any(V mask) noexcept { return _mm256_movemask_epi8(mask) != 0; }
   static V div65025_32(V x) noexcept {
     V q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(1.0f / 65025.0f)));
     const V qm = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(q, 16), _mm256_slli_epi32(q, 9)), q);

@@ -99,6 +99,8 @@ struct Ops {
   static V mul_wide_hi(V a, V b) noexcept {
     return _mm_unpackhi_epi16(_mm_mullo_epi16(a, b), _mm_mulhi_epu16(a, b));
   }
+  static V widen32_lo(V a) noexcept { return _mm_unpacklo_epi16(a, _mm_setzero_si128()); }
+  static V widen32_hi(V a) noexcept { return _mm_unpackhi_epi16(a, _mm_setzero_si128()); }
   static V add32(V a, V b) noexcept { return _mm_add_epi32(a, b); }
   // Back to 16-bit lanes, saturating to the signed 16-bit range.
   static V narrow32(V lo, V hi) noexcept { return _mm_packs_epi32(lo, hi); }
