@@ -34,7 +34,7 @@ std::uint64_t digest_of(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 int main() {
-  const zelt::DissolveRandom random{fixed_clock, fixed_seed, fixed_draw, false};
+  const zelt::DissolveRandom random{fixed_clock, fixed_seed, fixed_draw};
   struct Case {
     std::int32_t opacity, width, height;
     bool same_bitmap;  // the source is the destination, shifted by one pixel
