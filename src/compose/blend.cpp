@@ -305,15 +305,6 @@ void blend_dissolve(const BitmapView& dst, const BitmapView& src, const CopyRect
       }
     });
   };
-  if (random.own_sequence) {
-    // The same draws from a private copy of the generator, a batch at a
-    // time.
-    GlibcSequence sequence(seed);
-    if (sequence.ready()) {
-      walk_batches([&sequence](std::int32_t* draws, std::int32_t count) { sequence.fill(draws, count); });
-      return;
-    }
-  }
   if (vector != nullptr) {
     walk_batches([&random](std::int32_t* draws, std::int32_t count) {
       for (std::int32_t k = 0; k < count; ++k) draws[k] = random.draw();
@@ -341,40 +332,7 @@ std::int32_t runtime_draw() noexcept {
 }  // namespace
 
 DissolveRandom runtime_random() noexcept {
-  return {runtime_clock, runtime_seed, runtime_draw, GlibcSequence::kAvailable};
-}
-
-// glibc's rand is random_r on a table of 31 words (srand's 128-byte state):
-// each draw adds the rear tap to the front one, gives that word shifted
-// right by one, and moves both taps on by one word, wrapping at the end.
-// The table and the taps' starting places are taken from srandom_r, so the
-// sequence is glibc's own.
-GlibcSequence::GlibcSequence(std::uint32_t seed) noexcept {
-#if defined(__GLIBC__)
-  random_data data{};
-  std::int32_t state[32] = {};
-  if (initstate_r(seed, reinterpret_cast<char*>(state), sizeof state, &data) != 0 ||
-      data.rand_deg != 31) {
-    return;
-  }
-  for (int i = 0; i < 31; ++i) table_[i] = static_cast<std::uint32_t>(data.state[i]);
-  front_ = static_cast<std::int32_t>(data.fptr - data.state);
-  rear_ = static_cast<std::int32_t>(data.rptr - data.state);
-  ready_ = true;
-#else
-  (void)seed;
-#endif
-}
-
-void GlibcSequence::fill(std::int32_t* out, std::int32_t n) noexcept {
-  std::int32_t f = front_, r = rear_;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const std::uint32_t v = table_[f] += table_[r];
-    out[i] = static_cast<std::int32_t>((v >> 1) & 0x7FFF);
-    f = f == 30 ? 0 : f + 1;
-    r = r == 30 ? 0 : r + 1;
-  }
-  front_ = f, rear_ = r;
+  return {runtime_clock, runtime_seed, runtime_draw};
 }
 
 void blend_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
