@@ -44,6 +44,49 @@ TEST(FilterCore, WorkingMemoryThatCannotBeHadChangesNothing) {
   EXPECT_TRUE(zelt::ScratchBuffer(0, 8).ok());
 }
 
+// Rank one is decided exactly: each kernel (columns × rows, row by row)
+// either factors with every product equal to its weight or is refused.
+TEST(FilterCore, RankOneFactorsAreExactOrRefused) {
+  struct Case {
+    const char* what;
+    int kw, kh;
+    std::vector<std::int32_t> grid;
+    bool rank_one;
+  };
+  const Case cases[] = {
+      {"binomial", 3, 3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, true},
+      {"signs and a common factor", 3, 2, {6, -4, 2, -9, 6, -3}, true},
+      {"zero column and row", 3, 3, {0, 2, 4, 0, 0, 0, 0, -3, -6}, true},
+      {"all zero", 2, 2, {0, 0, 0, 0}, true},
+      {"one cell", 1, 1, {INT32_MIN}, true},
+      {"extremes", 2, 2, {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}, true},
+      {"extremes, one sign off", 2, 2, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN}, false},
+      {"one weight off", 3, 3, {1, 2, 1, 2, 4, 2, 1, 2, 2}, false},
+      {"rank two", 2, 2, {1, 0, 0, 1}, false},
+      {"rows not proportional", 2, 2, {2, 3, 3, 4}, false},
+      {"rational factors only", 2, 2, {4, 6, 6, 9}, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<zelt::KernelCell> cells;
+    for (int l = 0; l < c.kh; ++l)
+      for (int k = 0; k < c.kw; ++k) cells.push_back({k, l, c.grid[std::size_t(k + c.kw * l)], false});
+    std::vector<std::int64_t> across(std::size_t(c.kw)), down(std::size_t(c.kh));
+    const bool got = zelt::rank_one_factors(cells.data(), cells.size(), 0, 0, std::uint64_t(c.kw),
+                                            std::uint64_t(c.kh), across.data(), down.data());
+    EXPECT_EQ(got, c.rank_one) << c.what;
+    if (!got) continue;
+    for (int l = 0; l < c.kh; ++l)
+      for (int k = 0; k < c.kw; ++k)
+        EXPECT_EQ(across[std::size_t(k)] * down[std::size_t(l)], c.grid[std::size_t(k + c.kw * l)])
+            << c.what;
+  }
+  // Cells that do not fill their rectangle once each: one place twice.
+  const zelt::KernelCell twice[] = {{0, 0, 1, false}, {1, 0, 1, false}, {0, 0, 1, false},
+                                    {1, 1, 1, false}};
+  std::int64_t across[2], down[2];
+  EXPECT_FALSE(zelt::rank_one_factors(twice, 4, 0, 0, 2, 2, across, down));
+}
+
 TEST(FilterCore, EffectiveKernelSize) {
   const std::int64_t cases[][2] = {{4, 3},
                                    {3, 3},

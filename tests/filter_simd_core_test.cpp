@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "filter/filter.h"
@@ -81,6 +82,106 @@ TEST(FilterSimdCore, ConvolveCellsSimdMatchesTheWalk) {
     ASSERT_TRUE(
         zelt::convolve_cells_in_place(view_of(source), cells.data(), cells.size(), divisor));
     ASSERT_EQ(host.pixels(source), host.pixels(expected)) << "in place, round " << round;
+  }
+}
+
+// Cells of a KW × KH kernel laid out as the kernel filter lays them out:
+// columns outer, rows inner, row l at dy = HH - l; grid[k + KW × l] is the
+// weight of column k and row l.
+std::vector<zelt::KernelCell> kernel_cells(int kw, int kh, const std::vector<std::int32_t>& grid) {
+  std::vector<zelt::KernelCell> cells;
+  for (int k = 0; k < kw; ++k)
+    for (int l = 0; l < kh; ++l)
+      cells.push_back({k - (kw - 1) / 2, (kh - 1) / 2 - l, grid[std::size_t(k + kw * l)], false});
+  return cells;
+}
+
+// n integers whose magnitudes add up to `sum` (zeros among them), random
+// signs.
+std::vector<std::int32_t> vector_of_sum(std::mt19937& rng, int n, std::int32_t sum) {
+  std::vector<std::int32_t> v(std::size_t(n), 0);
+  for (std::int32_t left = sum; left > 0;) {
+    const std::int32_t part = std::uniform_int_distribution<std::int32_t>(1, left)(rng);
+    v[rng() % v.size()] += part;
+    left -= part;
+  }
+  for (auto& x : v) x = rng() % 3 == 0 ? -x : x;
+  return v;
+}
+
+// Rank-one kernels (outer products of integer vectors) against the scalar
+// rule, from a separate copy and in place, on random bitmaps (now and then
+// only bytes 0 and 255, where the sums are largest) of widths 1 .. 17 and a
+// few wider, kernels wider or taller than the bitmap included. The kernels'
+// magnitude sums lie inside the exact bound, at it (255 × 65,793 < 2^24)
+// and just past it (65,794, the ordered path); beside them kernels one
+// weight away from rank one, with zero factors, all zero, with a cell in
+// one place twice, in a shuffled order, and the nine-weight filter's list
+// with its single-product centre.
+TEST(FilterSimdCore, RankOneKernelsMatchTheWalk) {
+  HostArena host;
+  std::mt19937 rng(4321);
+  const int sizes[] = {1, 3, 5, 7, 9, 11};
+  // Magnitude sums of the two factors: inside, at and just past the bound.
+  const std::int32_t sums[][2] = {{16, 16},   {256, 256}, {21, 3133}, {3133, 21},
+                                  {3, 21931}, {134, 491}, {491, 134}, {2, 32897}};
+  const std::int32_t divisors[] = {0,      1,     -1,      3,         256,      65536,
+                                   65793,  -7,    1000003, INT32_MIN, INT32_MAX};
+  enum Kind { kRankOne, kOffByOne, kZeroFactor, kDuplicate, kShuffled, kNine, kKinds };
+  for (int round = 0; round < 480; ++round) {
+    const int width = round % 5 == 4 ? 17 + round % 53 : 1 + round % 17;
+    const int height = 1 + (round / 3) % 9;
+    const auto kind = static_cast<Kind>(round % kKinds);
+    int kw = sizes[rng() % std::size(sizes)], kh = sizes[rng() % std::size(sizes)];
+    if (kind == kNine) kw = kh = 3;
+    const auto& sum = sums[(round / kKinds) % std::size(sums)];
+    auto across = vector_of_sum(rng, kw, sum[0]), down = vector_of_sum(rng, kh, sum[1]);
+    if (kind == kZeroFactor) (round % 4 < 2 ? across : down)[rng() % (round % 4 < 2 ? kw : kh)] = 0;
+    if (kind == kZeroFactor && round % 8 == 6) std::fill(across.begin(), across.end(), 0);
+    std::vector<std::int32_t> grid(std::size_t(kw * kh));
+    for (int k = 0; k < kw; ++k)
+      for (int l = 0; l < kh; ++l) grid[std::size_t(k + kw * l)] = across[k] * down[l];
+    if (kind == kOffByOne) grid[rng() % grid.size()] += 1;
+    auto cells = kernel_cells(kw, kh, grid);
+    if (kind == kDuplicate && cells.size() > 1) cells[0].dx = cells[1].dx, cells[0].dy = cells[1].dy;
+    if (kind == kShuffled) std::shuffle(cells.begin(), cells.end(), rng);
+    if (kind == kNine) {
+      // The centre first as a single product, then the other eight.
+      std::stable_partition(cells.begin(), cells.end(),
+                            [](const zelt::KernelCell& c) { return c.dx == 0 && c.dy == 0; });
+      cells[0].single_product = true;
+    }
+    const std::int32_t divisor = divisors[rng() % std::size(divisors)];
+
+    const auto a = host.bitmap(width, height), b = host.bitmap(width, height),
+               source = host.bitmap(width, height);
+    host.randomize(source, static_cast<std::uint32_t>(round) + 1000);
+    if (round % 3 == 0)
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          auto p = host.get(source, x, y);
+          for (std::uint8_t* c : {&p.b, &p.g, &p.r}) *c = *c < 128 ? 0 : 255;
+          host.set(source, x, y, p);
+        }
+    host.randomize(a, static_cast<std::uint32_t>(round));
+    host.randomize(b, static_cast<std::uint32_t>(round));
+    const std::string where = "round " + std::to_string(round) + ", " + std::to_string(width) +
+                              " × " + std::to_string(height) + ", kernel " + std::to_string(kw) +
+                              " × " + std::to_string(kh);
+    ASSERT_TRUE(
+        zelt::convolve_cells(view_of(a), view_of(source), cells.data(), cells.size(), divisor));
+    ASSERT_TRUE(zelt::convolve_cells_walk(view_of(b), view_of(source), cells.data(), cells.size(),
+                                          divisor));
+    ASSERT_EQ(host.pixels(a), host.pixels(b)) << where;
+    ASSERT_TRUE(
+        zelt::convolve_cells_in_place(view_of(source), cells.data(), cells.size(), divisor));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        auto p = host.get(b, x, y);
+        p.a = host.get(source, x, y).a;
+        host.set(b, x, y, p);
+      }
+    ASSERT_EQ(host.pixels(source), host.pixels(b)) << "in place, " << where;
   }
 }
 

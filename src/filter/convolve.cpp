@@ -2,6 +2,7 @@
 // ordered list of terms per pixel.
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include "filter/filter.h"
 #include "frame/numeric.h"
@@ -216,6 +217,165 @@ bool convolve_small(const BitmapView& view, SourceRows& source, const KernelCell
   return true;
 }
 
+// Rank-one kernels. While 255 × (sum of the weights' magnitudes) < 2^24,
+// every term byte × weight and every partial sum of a pixel's terms, in any
+// order and any grouping, is an integer of magnitude below 2^24, so every
+// single addition and product is exact and the single sum the ordered walk
+// reaches is the exact integer sum S (up to the sign of a zero sum, which
+// stores 0 either way). A kernel whose cells fill a rectangle with
+// weight(dx, dy) = across(dx) × down(dy), both integers, has
+// S = sum over dx of across(dx) × C(clamp(x + dx)), where
+// C(sx) = sum over dy of down(dy) × byte(sx, clamp(y + dy)): clamping
+// moves columns and rows independently. C and the partial sums of both
+// passes are integers bounded by 255 × (sum of |across|) × (sum of |down|),
+// which is 255 × the kernel's magnitude sum, so both passes in single are
+// exact too and give S. The division by the divisor in single, the clamp
+// and the truncation then run on the same S as in the walk, so every byte
+// is the same. 255 × 65,793 = 16,777,215 is the largest such bound.
+constexpr std::int64_t kExactWeightSum = ((std::int64_t{1} << 24) - 1) / 255;
+
+}  // namespace
+
+// The integer factors of a kernel whose cells fill the rectangle of nx
+// columns from min_dx and ny rows from min_dy, each place once, with
+// weight(dx, dy) = across[dx - min_dx] × down[dy - min_dy]; false when the
+// cells are not such a rectangle or the kernel is not of rank one. With a
+// nonzero weight at (i0, j0): across = column j0 of the grid divided by the
+// gcd of its entries (a primitive vector, which any rank-one integer matrix
+// has as a factor up to sign), down[j] = weight(i0, j) / across[i0]; every
+// product is then checked against its weight, so only an exact
+// factorisation passes. 64-bit throughout.
+bool rank_one_factors(const KernelCell* cells, std::size_t count, std::int64_t min_dx,
+                      std::int64_t min_dy, std::uint64_t nx, std::uint64_t ny, std::int64_t* across,
+                      std::int64_t* down) noexcept {
+  ScratchBuffer grid_buffer(count, sizeof(std::int64_t)), seen_buffer(count, 1);
+  if (!grid_buffer.ok() || !seen_buffer.ok()) return false;
+  std::int64_t* grid = grid_buffer.as<std::int64_t>();
+  std::uint8_t* seen = seen_buffer.as<std::uint8_t>();
+  std::memset(seen, 0, count);
+  for (std::size_t n = 0; n < count; ++n) {
+    const auto i = static_cast<std::uint64_t>(cells[n].dx - min_dx);
+    const auto j = static_cast<std::uint64_t>(cells[n].dy - min_dy);
+    const std::uint64_t at = i + nx * j;
+    if (seen[at] != 0) return false;
+    seen[at] = 1;
+    grid[at] = cells[n].weight;
+  }
+  std::uint64_t pivot = 0;
+  while (pivot < count && grid[pivot] == 0) ++pivot;
+  if (pivot == count) {
+    std::fill(across, across + nx, std::int64_t{0});
+    std::fill(down, down + ny, std::int64_t{0});
+    return true;
+  }
+  const std::uint64_t i0 = pivot % nx, j0 = pivot / nx;
+  std::int64_t g = 0;
+  for (std::uint64_t i = 0; i < nx; ++i) g = std::gcd(g, grid[i + nx * j0]);
+  for (std::uint64_t i = 0; i < nx; ++i) across[i] = grid[i + nx * j0] / g;
+  for (std::uint64_t j = 0; j < ny; ++j) {
+    if (grid[i0 + nx * j] % across[i0] != 0) return false;
+    down[j] = grid[i0 + nx * j] / across[i0];
+  }
+  for (std::uint64_t j = 0; j < ny; ++j)
+    for (std::uint64_t i = 0; i < nx; ++i)
+      if (across[i] * down[j] != grid[i + nx * j]) return false;
+  return true;
+}
+
+namespace {
+
+// A rank-one kernel within kExactWeightSum in two passes per output row:
+// the widened source rows summed down into a row of single sums C (padded
+// on both sides with its edge pixels, which is the column clamp), then C
+// summed across into the bitmap. Factors of 0 add nothing and are left
+// out. false (nothing changed) where the kernel is not of rank one or the
+// temporary memory cannot be had.
+bool convolve_rank_one(const BitmapView& view, SourceRows& source, const KernelCell* cells,
+                       std::size_t count, float div, Isa isa) noexcept {
+  if (count == 0) return false;
+  std::int64_t min_dx = cells[0].dx, max_dx = min_dx, min_dy = cells[0].dy, max_dy = min_dy;
+  for (std::size_t n = 1; n < count; ++n) {
+    min_dx = std::min<std::int64_t>(min_dx, cells[n].dx);
+    max_dx = std::max<std::int64_t>(max_dx, cells[n].dx);
+    min_dy = std::min<std::int64_t>(min_dy, cells[n].dy);
+    max_dy = std::max<std::int64_t>(max_dy, cells[n].dy);
+  }
+  const auto nx = static_cast<std::uint64_t>(max_dx - min_dx + 1);
+  const auto ny = static_cast<std::uint64_t>(max_dy - min_dy + 1);
+  if (ny > count / nx || nx * ny != count) return false;
+  const std::int32_t width = view.width, height = view.height;
+  const std::int64_t pad_left = std::max<std::int64_t>(-min_dx, 0);
+  const std::int64_t padded = width + pad_left + std::max<std::int64_t>(max_dx, 0);
+  ScratchBuffer across_buffer(nx, sizeof(std::int64_t)), down_buffer(ny, sizeof(std::int64_t));
+  ScratchBuffer across_rows_buffer(nx, sizeof(const float*)), down_rows_buffer(ny, sizeof(const float*));
+  ScratchBuffer across_w_buffer(nx, sizeof(float)), down_w_buffer(ny, sizeof(float));
+  ScratchBuffer mid_buffer(static_cast<std::uint64_t>(padded) * 4, sizeof(float));
+  WideRing ring(static_cast<std::int64_t>(ny), width, height);
+  if (!across_buffer.ok() || !down_buffer.ok() || !across_rows_buffer.ok() ||
+      !down_rows_buffer.ok() || !across_w_buffer.ok() || !down_w_buffer.ok() || !mid_buffer.ok() ||
+      !ring.ok())
+    return false;
+  std::int64_t* across = across_buffer.as<std::int64_t>();
+  std::int64_t* down = down_buffer.as<std::int64_t>();
+  if (!rank_one_factors(cells, count, min_dx, min_dy, nx, ny, across, down)) return false;
+
+  float* mid = mid_buffer.as<float>();
+  float* mid_row = mid + 4 * pad_left;
+  const float** across_rows = across_rows_buffer.as<const float*>();
+  const float** down_rows = down_rows_buffer.as<const float*>();
+  float* across_w = across_w_buffer.as<float>();
+  float* down_w = down_w_buffer.as<float>();
+  // Output column x reads C at column clamp(x + min_dx + i): index
+  // x + min_dx + i + pad_left of the padded row.
+  std::size_t terms_across = 0;
+  for (std::uint64_t i = 0; i < nx; ++i) {
+    if (across[i] == 0) continue;
+    across_rows[terms_across] = mid + 4 * (min_dx + static_cast<std::int64_t>(i) + pad_left);
+    across_w[terms_across++] = static_cast<float>(across[i]);
+  }
+  const auto sum_avx2 = pick(isa, nullptr, convolve_sum_rows_avx2);
+  const auto sum_sse2 = pick(isa, convolve_sum_rows_sse2, nullptr);
+  const auto strips_avx2 = pick(isa, nullptr, convolve_strips_avx2);
+  const auto strips_sse2 = pick(isa, convolve_strips_sse2, nullptr);
+  const std::ptrdiff_t floats = std::ptrdiff_t{width} * 4;
+  std::uint8_t* dst_row = view.top;
+  for (std::int32_t y = 0; y < height; ++y, dst_row -= view.row_stride()) {
+    source.advance(y);
+    std::size_t terms_down = 0;
+    for (std::uint64_t j = 0; j < ny; ++j) {
+      if (down[j] == 0) continue;
+      const auto sy = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+          std::int64_t{y} + min_dy + static_cast<std::int64_t>(j), 0, std::int64_t{height} - 1));
+      down_rows[terms_down] = ring.row(sy, source, width);
+      down_w[terms_down++] = static_cast<float>(down[j]);
+    }
+    std::ptrdiff_t f = 0;
+    if (sum_avx2 != nullptr) f = sum_avx2(mid_row, down_rows, down_w, terms_down, f, floats);
+    if (sum_sse2 != nullptr) f = sum_sse2(mid_row, down_rows, down_w, terms_down, f, floats);
+    for (; f < floats; ++f) {
+      float acc = 0.0f;
+      for (std::size_t t = 0; t < terms_down; ++t) acc = down_w[t] * down_rows[t][f] + acc;
+      mid_row[f] = acc;
+    }
+    for (std::int64_t p = 0; p < pad_left; ++p) std::memcpy(mid + 4 * p, mid_row, 4 * sizeof(float));
+    for (std::int64_t p = pad_left + width; p < padded; ++p)
+      std::memcpy(mid + 4 * p, mid_row + floats - 4, 4 * sizeof(float));
+
+    std::int32_t x = 0;
+    if (strips_avx2 != nullptr)
+      x = strips_avx2(dst_row, x, width - 1, 0, across_rows, across_w, terms_across, div);
+    if (strips_sse2 != nullptr)
+      x = strips_sse2(dst_row, x, width - 1, 0, across_rows, across_w, terms_across, div);
+    for (; x < width; ++x) {
+      float sum[3] = {0.0f, 0.0f, 0.0f};
+      for (std::size_t t = 0; t < terms_across; ++t)
+        for (int c = 0; c < 3; ++c) sum[c] = across_w[t] * across_rows[t][4 * x + c] + sum[c];
+      for (int c = 0; c < 3; ++c) dst_row[4 * std::ptrdiff_t{x} + c] = convolve_store(sum[c], div);
+    }
+  }
+  return true;
+}
+
 // `copy` null: in place, through a ring of the bitmap's own rows.
 bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCell* cells,
                   std::size_t count, std::int32_t divisor, Isa isa) noexcept {
@@ -252,6 +412,9 @@ bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCe
   if (isa != Isa::kScalar && weight_sum <= kSmallWeightSum && divisor >= -32767 &&
       divisor <= 32767 && hi - lo + 1 >= kStrip &&
       convolve_small(view, source, cells, rows, count, lo, hi, divisor == 0 ? 1 : divisor, isa))
+    return true;
+  if (isa != Isa::kScalar && weight_sum <= kExactWeightSum &&
+      convolve_rank_one(view, source, cells, count, div, isa))
     return true;
   // Widened rows and their per-term pointers; without them (or where the
   // products are not exact in single) every pixel takes the scalar path.

@@ -25,4 +25,12 @@ std::int32_t convolve_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::in
   return x;
 }
 
+std::ptrdiff_t convolve_sum_rows_avx2(float* out, const float* const* rows, const float* weights,
+                                      std::size_t count, std::ptrdiff_t f,
+                                      std::ptrdiff_t n) noexcept {
+  f = filter_simd::sum_rows<avx2::Ops>(out, rows, weights, count, f, n);
+  _mm256_zeroupper();
+  return f;
+}
+
 }  // namespace zelt

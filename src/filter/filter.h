@@ -68,6 +68,15 @@ std::int32_t convolve_strips_sse2(std::uint8_t* dst_row, std::int32_t x, std::in
 std::int32_t convolve_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
                                   std::int32_t first, const float* const* frow,
                                   const float* weights, std::size_t count, float divisor) noexcept;
+// The first pass of a rank-one kernel: out[f] = sum over t of weights[t] ×
+// rows[t][f] for the floats f from `f` while whole vectors fit below n;
+// returns the first float not done.
+std::ptrdiff_t convolve_sum_rows_sse2(float* out, const float* const* rows, const float* weights,
+                                      std::size_t count, std::ptrdiff_t f,
+                                      std::ptrdiff_t n) noexcept;
+std::ptrdiff_t convolve_sum_rows_avx2(float* out, const float* const* rows, const float* weights,
+                                      std::size_t count, std::ptrdiff_t f,
+                                      std::ptrdiff_t n) noexcept;
 // A row of `width` pixels widened to single, blue, green, red, alpha per
 // pixel: the samples the strips above read.
 void widen_row_sse2(float* out, const std::uint8_t* row, std::int32_t width) noexcept;
@@ -112,6 +121,15 @@ std::int32_t convolve_small_strips_avx2(std::uint8_t* dst_row, std::int32_t x, s
                                         std::int32_t first, const std::uint8_t* const* src,
                                         const std::int16_t* weights, std::size_t count,
                                         const SmallDivisor& divisor) noexcept;
+
+// The integer factors of a kernel whose cells fill the rectangle of nx
+// columns from min_dx and ny rows from min_dy, each place once:
+// weight(dx, dy) = across[dx - min_dx] × down[dy - min_dy] exactly. false
+// when the cells are not such a rectangle, the kernel is not of rank one
+// or the grid's memory cannot be had.
+bool rank_one_factors(const KernelCell* cells, std::size_t count, std::int64_t min_dx,
+                      std::int64_t min_dy, std::uint64_t nx, std::uint64_t ny, std::int64_t* across,
+                      std::int64_t* down) noexcept;
 
 // Effective kernel size: size + (size rem 2) - 1, exactly (4 -> 3, 3 -> 3,
 // 0 -> -1, -1 -> -3, INT_MIN -> INT_MIN - 1). 0 or less visits no cell.

@@ -103,4 +103,32 @@ std::int32_t convolve_strips(std::uint8_t* dst_row, std::int32_t x, std::int32_t
   return x;
 }
 
+// out[f] = sum over t of weights[t] × rows[t][f] for the floats f from
+// `f` while whole vectors fit below n; returns the first float not done.
+// Every lane adds its terms in the list's order.
+template <class O>
+std::ptrdiff_t sum_rows(float* out, const float* const* rows, const float* weights,
+                        std::size_t count, std::ptrdiff_t f, std::ptrdiff_t n) noexcept {
+  using F = typename O::F;
+  constexpr std::ptrdiff_t kLanes = sizeof(F) / sizeof(float);
+  constexpr int kVectors = 2 * kConvolveGroups;
+  for (; f + kVectors * kLanes <= n; f += kVectors * kLanes) {
+    F acc[kVectors];
+    for (auto& a : acc) a = O::zerof();
+    for (std::size_t t = 0; t < count; ++t) {
+      const F w = O::setf(weights[t]);
+      for (int j = 0; j < kVectors; ++j)
+        acc[j] = O::addf(O::mulf(O::loadf(rows[t] + f + kLanes * j), w), acc[j]);
+    }
+    for (int j = 0; j < kVectors; ++j) O::storef(out + f + kLanes * j, acc[j]);
+  }
+  for (; f + kLanes <= n; f += kLanes) {
+    F acc = O::zerof();
+    for (std::size_t t = 0; t < count; ++t)
+      acc = O::addf(O::mulf(O::loadf(rows[t] + f), O::setf(weights[t])), acc);
+    O::storef(out + f, acc);
+  }
+  return f;
+}
+
 }  // namespace zelt::filter_simd

@@ -210,6 +210,7 @@ struct Ops {
   using F = __m256;
   static constexpr int kSumVectors = 2;
   static F loadf(const float* p) noexcept { return _mm256_loadu_ps(p); }
+  static void storef(float* p, F x) noexcept { _mm256_storeu_ps(p, x); }
   static F setf(float x) noexcept { return _mm256_set1_ps(x); }
   static F zerof() noexcept { return _mm256_setzero_ps(); }
   static F addf(F a, F b) noexcept { return _mm256_add_ps(a, b); }

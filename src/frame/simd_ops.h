@@ -14,7 +14,7 @@ namespace zelt {
 
 template <class O>
 concept LaneOps = requires(typename O::V v, typename O::F f, std::uint8_t* p,
-                           const std::uint8_t* cp, const float* fp, std::int32_t i,
+                           const std::uint8_t* cp, const float* fp, float* fo, std::int32_t i,
                            const typename O::F* fs, __m128i c) {
   { O::kPixels } -> std::convertible_to<int>;
   { O::kSumVectors } -> std::convertible_to<int>;
@@ -68,6 +68,7 @@ concept LaneOps = requires(typename O::V v, typename O::F f, std::uint8_t* p,
   { O::div_exact32(v, v) } -> std::same_as<typename O::V>;
   // Single-precision lanes.
   { O::loadf(fp) } -> std::same_as<typename O::F>;
+  O::storef(fo, f);
   { O::setf(1.0f) } -> std::same_as<typename O::F>;
   { O::zerof() } -> std::same_as<typename O::F>;
   { O::addf(f, f) } -> std::same_as<typename O::F>;

@@ -153,6 +153,7 @@ struct Ops {
   using F = __m128;
   static constexpr int kSumVectors = 4;  // vectors of four pixels' sums
   static F loadf(const float* p) noexcept { return _mm_loadu_ps(p); }
+  static void storef(float* p, F x) noexcept { _mm_storeu_ps(p, x); }
   static F setf(float x) noexcept { return _mm_set1_ps(x); }
   static F zerof() noexcept { return _mm_setzero_ps(); }
   static F addf(F a, F b) noexcept { return _mm_add_ps(a, b); }
