@@ -44,6 +44,34 @@ TEST(FilterCore, WorkingMemoryThatCannotBeHadChangesNothing) {
   EXPECT_TRUE(zelt::ScratchBuffer(0, 8).ok());
 }
 
+// A power-of-two divisor (either sign) is taken as a product with its
+// reciprocal, which gives the quotient's bits for every integer-valued sum
+// (the only sums the strips see); any other divisor stays a division.
+TEST(FilterCore, SumDivisorReciprocalOnlyForPowersOfTwo) {
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX);
+  std::vector<float> sums = {0.0f, -0.0f, 1.0f, -1.0f, 16777215.0f, -16777216.0f, 3e18f, -7e20f};
+  for (int i = 0; i < 20000; ++i) {
+    sums.push_back(static_cast<float>(any(rng)));
+    sums.push_back(static_cast<float>(any(rng) % 70000));
+  }
+  std::vector<std::int32_t> powers = {INT32_MIN};
+  for (int k = 0; k < 31; ++k) powers.insert(powers.end(), {1 << k, -(1 << k)});
+  for (const std::int32_t d : powers) {
+    const zelt::SumDivisor q(d);
+    ASSERT_TRUE(q.reciprocal) << d;
+    for (const float s : sums) {
+      const float by_product = s * q.value, by_division = s / static_cast<float>(d);
+      ASSERT_EQ(std::memcmp(&by_product, &by_division, sizeof(float)), 0) << s << " / " << d;
+    }
+  }
+  for (const std::int32_t d : {3, -3, 6, 255, 65535, 65537, INT32_MAX, INT32_MIN + 1}) {
+    const zelt::SumDivisor q(d);
+    EXPECT_FALSE(q.reciprocal) << d;
+    EXPECT_EQ(q.value, static_cast<float>(d));
+  }
+}
+
 // Rank one is decided exactly: each kernel (columns × rows, row by row)
 // either factors with every product equal to its weight or is refused.
 TEST(FilterCore, RankOneFactorsAreExactOrRefused) {

@@ -61,9 +61,13 @@ TEST(FilterSimdCore, ConvolveCellsSimdMatchesTheWalk) {
     }
     const std::int32_t divisors[] = {0,  1,   -1,  2,    3,     7,      9,
                                      16, -16, 255, 1000, 32767, -32767, 32768};
-    const std::int32_t divisor = round % 7 == 0 ? any(rng)
-                                 : small_kernel ? divisors[round % std::size(divisors)]
-                                                : small(rng);
+    // Powers of two, which the strips take as products with the
+    // reciprocal, now and then among the wide rounds' divisors.
+    const std::int32_t powers[] = {1, -2, 256, -65536, 1 << 30, INT32_MIN};
+    const std::int32_t divisor = round % 7 == 0   ? any(rng)
+                                 : small_kernel   ? divisors[round % std::size(divisors)]
+                                 : round % 5 == 2 ? powers[round % std::size(powers)]
+                                                  : small(rng);
     const auto a = host.bitmap(width, height), b = host.bitmap(width, height),
                source = host.bitmap(width, height);
     host.randomize(a, static_cast<std::uint32_t>(round));

@@ -18,6 +18,12 @@ SmallDivisor::SmallDivisor(std::int32_t d) noexcept {
   one = false;
 }
 
+SumDivisor::SumDivisor(std::int32_t d) noexcept {
+  const std::uint32_t m = d < 0 ? 0u - static_cast<std::uint32_t>(d) : static_cast<std::uint32_t>(d);
+  reciprocal = m != 0 && (m & (m - 1)) == 0;
+  value = reciprocal ? 1.0f / static_cast<float>(d) : static_cast<float>(d);
+}
+
 namespace {
 
 // Largest weight magnitude whose products with a byte stay exact in 32 bits
@@ -291,7 +297,8 @@ namespace {
 // out. false (nothing changed) where the kernel is not of rank one or the
 // temporary memory cannot be had.
 bool convolve_rank_one(const BitmapView& view, SourceRows& source, const KernelCell* cells,
-                       std::size_t count, float div, Isa isa) noexcept {
+                       std::size_t count, float div, const SumDivisor& quotient,
+                       Isa isa) noexcept {
   if (count == 0) return false;
   std::int64_t min_dx = cells[0].dx, max_dx = min_dx, min_dy = cells[0].dy, max_dy = min_dy;
   for (std::size_t n = 1; n < count; ++n) {
@@ -363,9 +370,9 @@ bool convolve_rank_one(const BitmapView& view, SourceRows& source, const KernelC
 
     std::int32_t x = 0;
     if (strips_avx2 != nullptr)
-      x = strips_avx2(dst_row, x, width - 1, 0, across_rows, across_w, terms_across, div);
+      x = strips_avx2(dst_row, x, width - 1, 0, across_rows, across_w, terms_across, quotient);
     if (strips_sse2 != nullptr)
-      x = strips_sse2(dst_row, x, width - 1, 0, across_rows, across_w, terms_across, div);
+      x = strips_sse2(dst_row, x, width - 1, 0, across_rows, across_w, terms_across, quotient);
     for (; x < width; ++x) {
       float sum[3] = {0.0f, 0.0f, 0.0f};
       for (std::size_t t = 0; t < terms_across; ++t)
@@ -385,6 +392,7 @@ bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCe
   const std::int32_t width = view.width, height = view.height;
   if (width <= 0 || height <= 0) return true;
   const float div = static_cast<float>(divisor == 0 ? 1 : divisor);
+  const SumDivisor quotient(divisor == 0 ? 1 : divisor);
 
   // Columns whose samples need no clamping: lo .. hi.
   std::int64_t min_dx = 0, max_dx = 0, min_dy = 0, max_dy = 0;
@@ -414,7 +422,7 @@ bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCe
       convolve_small(view, source, cells, rows, count, lo, hi, divisor == 0 ? 1 : divisor, isa))
     return true;
   if (isa != Isa::kScalar && weight_sum <= kExactWeightSum &&
-      convolve_rank_one(view, source, cells, count, div, isa))
+      convolve_rank_one(view, source, cells, count, div, quotient, isa))
     return true;
   // Widened rows and their per-term pointers; without them (or where the
   // products are not exact in single) every pixel takes the scalar path.
@@ -446,8 +454,8 @@ bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCe
       for (; x < first; ++x)
         convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
       if (strips_avx2 != nullptr)
-        x = strips_avx2(dst_row, x, last, first, frow, weights, count, div);
-      x = strips_sse2(dst_row, x, last, first, frow, weights, count, div);
+        x = strips_avx2(dst_row, x, last, first, frow, weights, count, quotient);
+      x = strips_sse2(dst_row, x, last, first, frow, weights, count, quotient);
     }
     for (; x < width; ++x)
       convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);

@@ -18,7 +18,8 @@ std::int32_t convolve_small_strips_avx2(std::uint8_t* dst_row, std::int32_t x, s
 
 std::int32_t convolve_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
                                   std::int32_t first, const float* const* frow,
-                                  const float* weights, std::size_t count, float divisor) noexcept {
+                                  const float* weights, std::size_t count,
+                                  const SumDivisor& divisor) noexcept {
   x = filter_simd::convolve_strips<avx2::Ops>(dst_row, x, last, first, frow, weights, count,
                                               divisor);
   _mm256_zeroupper();

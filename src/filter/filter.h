@@ -56,6 +56,19 @@ bool convolve_cells_walk(const BitmapView& view, const BitmapView& copy, const K
 // x86-64, one on 32-bit x86, where fewer registers hold the sums.
 inline constexpr int kConvolveGroups = sizeof(void*) == 8 ? 2 : 1;
 
+// How the strips below take a quotient of a sum: divided by `value` (the
+// divisor in single), or, with `reciprocal`, multiplied by `value` = 1 / d
+// for a divisor d = ±2^k. Every sum of the strips is a single of integer
+// value (products and sums of integers round to integers in single), so it
+// is 0 or at least 1 in magnitude, and s × 2^-k (k <= 31) is a normal single
+// holding s / d exactly: the division's correctly rounded result is that
+// same value.
+struct SumDivisor {
+  explicit SumDivisor(std::int32_t d) noexcept;
+  float value;
+  bool reciprocal;
+};
+
 // The interior strips of convolve_cells, kConvolveGroups vectors of pixels
 // each (4 or 8 pixels with SSE2, 8 or 16 with AVX2), from x while whole
 // strips end at or before `last`; returns the first column not done.
@@ -64,10 +77,12 @@ inline constexpr int kConvolveGroups = sizeof(void*) == 8 ? 2 : 1;
 // terms whose products are exact in single.
 std::int32_t convolve_strips_sse2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
                                   std::int32_t first, const float* const* frow,
-                                  const float* weights, std::size_t count, float divisor) noexcept;
+                                  const float* weights, std::size_t count,
+                                  const SumDivisor& divisor) noexcept;
 std::int32_t convolve_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
                                   std::int32_t first, const float* const* frow,
-                                  const float* weights, std::size_t count, float divisor) noexcept;
+                                  const float* weights, std::size_t count,
+                                  const SumDivisor& divisor) noexcept;
 // The first pass of a rank-one kernel: out[f] = sum over t of weights[t] ×
 // rows[t][f] for the floats f from `f` while whole vectors fit below n;
 // returns the first float not done.

@@ -77,11 +77,13 @@ std::int32_t small_strips(std::uint8_t* dst_row, std::int32_t x, std::int32_t la
 // holds the blue, green, red, alpha sums of one pixel (two with AVX2), and
 // every lane adds its own terms in the list's order (mulps and addps round
 // as mulss and addss do; no fused multiply-add), so each pixel gets the
-// scalar sums; the alpha lane is dropped.
-template <class O>
-std::int32_t convolve_strips(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
-                             std::int32_t first, const float* const* frow, const float* weights,
-                             std::size_t count, float divisor) noexcept {
+// scalar sums; the alpha lane is dropped. The quotients are the sums
+// divided by the divisor, or times its reciprocal where that is exact
+// (SumDivisor).
+template <class O, bool kReciprocal>
+std::int32_t convolve_strips_by(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                                std::int32_t first, const float* const* frow, const float* weights,
+                                std::size_t count, float divisor) noexcept {
   using F = typename O::F;
   constexpr int kPixelsPerVector = O::kPixels / 4;
   constexpr std::int32_t kStrip = kConvolveGroups * O::kPixels;
@@ -96,11 +98,23 @@ std::int32_t convolve_strips(std::uint8_t* dst_row, std::int32_t x, std::int32_t
       for (int j = 0; j < kVectors; ++j)
         acc[j] = O::addf(O::mulf(O::loadf(p + 4 * kPixelsPerVector * j), w), acc[j]);
     }
+    for (auto& a : acc) a = kReciprocal ? O::mulf(a, div) : O::divf(a, div);
     std::uint8_t* dst = dst_row + 4 * std::ptrdiff_t{x};
     for (int j = 0; j < kVectors; j += O::kSumVectors)
-      O::store_color_sums(dst + 16 * (j / O::kSumVectors), acc + j, div);
+      O::store_color_quotients(dst + 16 * (j / O::kSumVectors), acc + j);
   }
   return x;
+}
+
+template <class O>
+std::int32_t convolve_strips(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                             std::int32_t first, const float* const* frow, const float* weights,
+                             std::size_t count, const SumDivisor& divisor) noexcept {
+  return divisor.reciprocal
+             ? convolve_strips_by<O, true>(dst_row, x, last, first, frow, weights, count,
+                                           divisor.value)
+             : convolve_strips_by<O, false>(dst_row, x, last, first, frow, weights, count,
+                                            divisor.value);
 }
 
 // out[f] = sum over t of weights[t] × rows[t][f] for the floats f from

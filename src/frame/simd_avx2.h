@@ -215,17 +215,20 @@ struct Ops {
   static F zerof() noexcept { return _mm256_setzero_ps(); }
   static F addf(F a, F b) noexcept { return _mm256_add_ps(a, b); }
   static F mulf(F a, F b) noexcept { return _mm256_mul_ps(a, b); }
-  static void store_color_sums(std::uint8_t* p, const F* sums, F divisor) noexcept {
+  static F divf(F a, F b) noexcept { return _mm256_div_ps(a, b); }
+  static void store_color_quotients(std::uint8_t* p, const F* q) noexcept {
     const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f);
-    const __m256i ia = _mm256_cvttps_epi32(
-        _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(sums[0], divisor), zero), top));
-    const __m256i ib = _mm256_cvttps_epi32(
-        _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(sums[1], divisor), zero), top));
+    const __m256i ia = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(q[0], zero), top));
+    const __m256i ib = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(q[1], zero), top));
     const __m128i words0 =
         _mm_packs_epi32(_mm256_castsi256_si128(ia), _mm256_extracti128_si256(ia, 1));
     const __m128i words1 =
         _mm_packs_epi32(_mm256_castsi256_si128(ib), _mm256_extracti128_si256(ib, 1));
     sse2::store_color(p, _mm_packus_epi16(words0, words1));
+  }
+  static void store_color_sums(std::uint8_t* p, const F* sums, F divisor) noexcept {
+    const F q[2] = {divf(sums[0], divisor), divf(sums[1], divisor)};
+    store_color_quotients(p, q);
   }
 };
 

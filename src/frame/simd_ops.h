@@ -73,6 +73,8 @@ concept LaneOps = requires(typename O::V v, typename O::F f, std::uint8_t* p,
   { O::zerof() } -> std::same_as<typename O::F>;
   { O::addf(f, f) } -> std::same_as<typename O::F>;
   { O::mulf(f, f) } -> std::same_as<typename O::F>;
+  { O::divf(f, f) } -> std::same_as<typename O::F>;
+  O::store_color_quotients(p, fs);
   O::store_color_sums(p, fs, f);
 };
 

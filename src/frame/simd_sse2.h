@@ -158,18 +158,23 @@ struct Ops {
   static F zerof() noexcept { return _mm_setzero_ps(); }
   static F addf(F a, F b) noexcept { return _mm_add_ps(a, b); }
   static F mulf(F a, F b) noexcept { return _mm_mul_ps(a, b); }
-  // Four pixels' sums (kSumVectors vectors) divided by the divisor, each
-  // quotient limited to 0..255 (NaN to 0) and truncated; the colour bytes
-  // stored at p, its alpha bytes kept.
-  static void store_color_sums(std::uint8_t* p, const F* sums, F divisor) noexcept {
+  static F divf(F a, F b) noexcept { return _mm_div_ps(a, b); }
+  // Four pixels' quotients (kSumVectors vectors), each limited to 0..255
+  // (NaN to 0) and truncated; the colour bytes stored at p, its alpha bytes
+  // kept.
+  static void store_color_quotients(std::uint8_t* p, const F* q) noexcept {
     const __m128 top = _mm_set1_ps(255.0f);
     __m128i n[4];
-    for (int j = 0; j < 4; ++j) {
-      const __m128 v = _mm_div_ps(sums[j], divisor);
-      n[j] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), top));
-    }
+    for (int j = 0; j < 4; ++j)
+      n[j] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(q[j], _mm_setzero_ps()), top));
     sse2::store_color(p,
                       _mm_packus_epi16(_mm_packs_epi32(n[0], n[1]), _mm_packs_epi32(n[2], n[3])));
+  }
+  // Four pixels' sums divided by the divisor, stored as above.
+  static void store_color_sums(std::uint8_t* p, const F* sums, F divisor) noexcept {
+    const F q[4] = {divf(sums[0], divisor), divf(sums[1], divisor), divf(sums[2], divisor),
+                    divf(sums[3], divisor)};
+    store_color_quotients(p, q);
   }
 };
 
