@@ -119,9 +119,9 @@ std::vector<std::int32_t> vector_of_sum(std::mt19937& rng, int n, std::int32_t s
 // few wider, kernels wider or taller than the bitmap included. The kernels'
 // magnitude sums lie inside the exact bound, at it (255 × 65,793 < 2^24)
 // and just past it (65,794, the ordered path); beside them kernels one
-// weight away from rank one, with zero factors, all zero, with a cell in
-// one place twice, in a shuffled order, and the nine-weight filter's list
-// with its single-product centre.
+// weight away from rank one, with mirrored factors, with zero factors, all
+// zero, with a cell in one place twice, in a shuffled order, and the
+// nine-weight filter's list with its single-product centre.
 TEST(FilterSimdCore, RankOneKernelsMatchTheWalk) {
   HostArena host;
   std::mt19937 rng(4321);
@@ -131,7 +131,7 @@ TEST(FilterSimdCore, RankOneKernelsMatchTheWalk) {
                                   {3, 21931}, {134, 491}, {491, 134}, {2, 32897}};
   const std::int32_t divisors[] = {0,      1,     -1,      3,         256,      65536,
                                    65793,  -7,    1000003, INT32_MIN, INT32_MAX};
-  enum Kind { kRankOne, kOffByOne, kZeroFactor, kDuplicate, kShuffled, kNine, kKinds };
+  enum Kind { kRankOne, kSymmetric, kOffByOne, kZeroFactor, kDuplicate, kShuffled, kNine, kKinds };
   for (int round = 0; round < 480; ++round) {
     const int width = round % 5 == 4 ? 17 + round % 53 : 1 + round % 17;
     const int height = 1 + (round / 3) % 9;
@@ -140,6 +140,21 @@ TEST(FilterSimdCore, RankOneKernelsMatchTheWalk) {
     if (kind == kNine) kw = kh = 3;
     const auto& sum = sums[(round / kKinds) % std::size(sums)];
     auto across = vector_of_sum(rng, kw, sum[0]), down = vector_of_sum(rng, kh, sum[1]);
+    if (kind == kSymmetric) {
+      // Mirrored factors (equal weights at mirrored places share a product):
+      // a binomial row times ±1 or ±3 across, random mirrored weights down,
+      // zeros among them now and then.
+      across.assign(1, 1);
+      while (int(across.size()) < kw) {
+        std::vector<std::int32_t> next(across.size() + 1, 0);
+        for (std::size_t i = 0; i < across.size(); ++i) next[i] += across[i], next[i + 1] += across[i];
+        across = next;
+      }
+      const std::int32_t scale = (round % 4 < 2 ? 1 : 3) * (round % 2 == 0 ? 1 : -1);
+      for (auto& v : across) v *= scale;
+      for (int l = 0; l < kh / 2; ++l) down[std::size_t(kh - 1 - l)] = down[std::size_t(l)];
+      if (round % 3 == 0) down[std::size_t(kh / 2)] = 0;
+    }
     if (kind == kZeroFactor) (round % 4 < 2 ? across : down)[rng() % (round % 4 < 2 ? kw : kh)] = 0;
     if (kind == kZeroFactor && round % 8 == 6) std::fill(across.begin(), across.end(), 0);
     std::vector<std::int32_t> grid(std::size_t(kw * kh));

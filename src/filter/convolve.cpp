@@ -290,12 +290,45 @@ bool rank_one_factors(const KernelCell* cells, std::size_t count, std::int64_t m
 
 namespace {
 
+// The terms of one factor of a rank-one kernel: v[i] and v[n - 1 - i] equal
+// and nonzero make a pair, other nonzero factors stand alone, zeros are
+// left out. index receives the factors' indices in the order of
+// ExactTerms' rows (a pair's two, ..., then the singles), weights one
+// weight per term.
+void plan_terms(const std::int64_t* v, std::uint64_t n, std::uint64_t* index, float* weights,
+                std::size_t& pairs, std::size_t& singles) noexcept {
+  pairs = singles = 0;
+  for (std::uint64_t i = 0; i < n / 2; ++i)
+    if (v[i] != 0 && v[i] == v[n - 1 - i]) {
+      index[2 * pairs] = i;
+      index[2 * pairs + 1] = n - 1 - i;
+      weights[pairs++] = static_cast<float>(v[i]);
+    }
+  for (std::uint64_t i = 0; i < n; ++i) {
+    if (v[i] == 0 || (i != n - 1 - i && v[i] == v[n - 1 - i])) continue;
+    index[2 * pairs + singles] = i;
+    weights[pairs + singles++] = static_cast<float>(v[i]);
+  }
+}
+
+// The terms' sum at float `at` of their rows, one float at a time.
+float exact_sum_at(const ExactTerms& terms, std::ptrdiff_t at) noexcept {
+  float acc = 0.0f;
+  const float* const* rows = terms.rows;
+  for (std::size_t t = 0; t < terms.pairs; ++t, rows += 2)
+    acc = terms.weights[t] * (rows[0][at] + rows[1][at]) + acc;
+  for (std::size_t t = 0; t < terms.singles; ++t, ++rows)
+    acc = terms.weights[terms.pairs + t] * rows[0][at] + acc;
+  return acc;
+}
+
 // A rank-one kernel within kExactWeightSum in two passes per output row:
 // the widened source rows summed down into a row of single sums C (padded
 // on both sides with its edge pixels, which is the column clamp), then C
 // summed across into the bitmap. Factors of 0 add nothing and are left
-// out. false (nothing changed) where the kernel is not of rank one or the
-// temporary memory cannot be had.
+// out; equal factors at mirrored places share a product (the sums are
+// exact in any grouping). false (nothing changed) where the kernel is not
+// of rank one or the temporary memory cannot be had.
 bool convolve_rank_one(const BitmapView& view, SourceRows& source, const KernelCell* cells,
                        std::size_t count, float div, const SumDivisor& quotient,
                        Isa isa) noexcept {
@@ -313,72 +346,64 @@ bool convolve_rank_one(const BitmapView& view, SourceRows& source, const KernelC
   const std::int32_t width = view.width, height = view.height;
   const std::int64_t pad_left = std::max<std::int64_t>(-min_dx, 0);
   const std::int64_t padded = width + pad_left + std::max<std::int64_t>(max_dx, 0);
-  ScratchBuffer across_buffer(nx, sizeof(std::int64_t)), down_buffer(ny, sizeof(std::int64_t));
-  ScratchBuffer across_rows_buffer(nx, sizeof(const float*)), down_rows_buffer(ny, sizeof(const float*));
-  ScratchBuffer across_w_buffer(nx, sizeof(float)), down_w_buffer(ny, sizeof(float));
+  ScratchBuffer factors_buffer(nx + ny, sizeof(std::int64_t));
+  ScratchBuffer index_buffer(nx + ny, sizeof(std::uint64_t));
+  ScratchBuffer rows_buffer(nx + ny, sizeof(const float*)), weights_buffer(nx + ny, sizeof(float));
   ScratchBuffer mid_buffer(static_cast<std::uint64_t>(padded) * 4, sizeof(float));
   WideRing ring(static_cast<std::int64_t>(ny), width, height);
-  if (!across_buffer.ok() || !down_buffer.ok() || !across_rows_buffer.ok() ||
-      !down_rows_buffer.ok() || !across_w_buffer.ok() || !down_w_buffer.ok() || !mid_buffer.ok() ||
-      !ring.ok())
+  if (!factors_buffer.ok() || !index_buffer.ok() || !rows_buffer.ok() || !weights_buffer.ok() ||
+      !mid_buffer.ok() || !ring.ok())
     return false;
-  std::int64_t* across = across_buffer.as<std::int64_t>();
-  std::int64_t* down = down_buffer.as<std::int64_t>();
+  std::int64_t* across = factors_buffer.as<std::int64_t>();
+  std::int64_t* down = across + nx;
   if (!rank_one_factors(cells, count, min_dx, min_dy, nx, ny, across, down)) return false;
 
   float* mid = mid_buffer.as<float>();
   float* mid_row = mid + 4 * pad_left;
-  const float** across_rows = across_rows_buffer.as<const float*>();
-  const float** down_rows = down_rows_buffer.as<const float*>();
-  float* across_w = across_w_buffer.as<float>();
-  float* down_w = down_w_buffer.as<float>();
-  // Output column x reads C at column clamp(x + min_dx + i): index
-  // x + min_dx + i + pad_left of the padded row.
-  std::size_t terms_across = 0;
-  for (std::uint64_t i = 0; i < nx; ++i) {
-    if (across[i] == 0) continue;
-    across_rows[terms_across] = mid + 4 * (min_dx + static_cast<std::int64_t>(i) + pad_left);
-    across_w[terms_across++] = static_cast<float>(across[i]);
-  }
+  std::uint64_t* across_index = index_buffer.as<std::uint64_t>();
+  std::uint64_t* down_index = across_index + nx;
+  const float** across_rows = rows_buffer.as<const float*>();
+  const float** down_rows = across_rows + nx;
+  float* across_w = weights_buffer.as<float>();
+  float* down_w = across_w + nx;
+  ExactTerms across_terms{across_rows, across_w, 0, 0}, down_terms{down_rows, down_w, 0, 0};
+  plan_terms(across, nx, across_index, across_w, across_terms.pairs, across_terms.singles);
+  plan_terms(down, ny, down_index, down_w, down_terms.pairs, down_terms.singles);
+  // Output column x reads C at column clamp(x + min_dx + i): float
+  // 4 × (x + min_dx + i + pad_left) of the padded row.
+  for (std::size_t t = 0; t < 2 * across_terms.pairs + across_terms.singles; ++t)
+    across_rows[t] = mid + 4 * (min_dx + static_cast<std::int64_t>(across_index[t]) + pad_left);
+  const std::size_t down_rows_used = 2 * down_terms.pairs + down_terms.singles;
+
   const auto sum_avx2 = pick(isa, nullptr, convolve_sum_rows_avx2);
   const auto sum_sse2 = pick(isa, convolve_sum_rows_sse2, nullptr);
-  const auto strips_avx2 = pick(isa, nullptr, convolve_strips_avx2);
-  const auto strips_sse2 = pick(isa, convolve_strips_sse2, nullptr);
+  const auto strips_avx2 = pick(isa, nullptr, convolve_exact_strips_avx2);
+  const auto strips_sse2 = pick(isa, convolve_exact_strips_sse2, nullptr);
   const std::ptrdiff_t floats = std::ptrdiff_t{width} * 4;
   std::uint8_t* dst_row = view.top;
   for (std::int32_t y = 0; y < height; ++y, dst_row -= view.row_stride()) {
     source.advance(y);
-    std::size_t terms_down = 0;
-    for (std::uint64_t j = 0; j < ny; ++j) {
-      if (down[j] == 0) continue;
-      const auto sy = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-          std::int64_t{y} + min_dy + static_cast<std::int64_t>(j), 0, std::int64_t{height} - 1));
-      down_rows[terms_down] = ring.row(sy, source, width);
-      down_w[terms_down++] = static_cast<float>(down[j]);
+    for (std::size_t t = 0; t < down_rows_used; ++t) {
+      const auto sy = static_cast<std::int32_t>(
+          std::clamp<std::int64_t>(std::int64_t{y} + min_dy + static_cast<std::int64_t>(down_index[t]),
+                                   0, std::int64_t{height} - 1));
+      down_rows[t] = ring.row(sy, source, width);
     }
     std::ptrdiff_t f = 0;
-    if (sum_avx2 != nullptr) f = sum_avx2(mid_row, down_rows, down_w, terms_down, f, floats);
-    if (sum_sse2 != nullptr) f = sum_sse2(mid_row, down_rows, down_w, terms_down, f, floats);
-    for (; f < floats; ++f) {
-      float acc = 0.0f;
-      for (std::size_t t = 0; t < terms_down; ++t) acc = down_w[t] * down_rows[t][f] + acc;
-      mid_row[f] = acc;
-    }
+    if (sum_avx2 != nullptr) f = sum_avx2(mid_row, down_terms, f, floats);
+    if (sum_sse2 != nullptr) f = sum_sse2(mid_row, down_terms, f, floats);
+    for (; f < floats; ++f) mid_row[f] = exact_sum_at(down_terms, f);
     for (std::int64_t p = 0; p < pad_left; ++p) std::memcpy(mid + 4 * p, mid_row, 4 * sizeof(float));
     for (std::int64_t p = pad_left + width; p < padded; ++p)
       std::memcpy(mid + 4 * p, mid_row + floats - 4, 4 * sizeof(float));
 
     std::int32_t x = 0;
-    if (strips_avx2 != nullptr)
-      x = strips_avx2(dst_row, x, width - 1, 0, across_rows, across_w, terms_across, quotient);
-    if (strips_sse2 != nullptr)
-      x = strips_sse2(dst_row, x, width - 1, 0, across_rows, across_w, terms_across, quotient);
-    for (; x < width; ++x) {
-      float sum[3] = {0.0f, 0.0f, 0.0f};
-      for (std::size_t t = 0; t < terms_across; ++t)
-        for (int c = 0; c < 3; ++c) sum[c] = across_w[t] * across_rows[t][4 * x + c] + sum[c];
-      for (int c = 0; c < 3; ++c) dst_row[4 * std::ptrdiff_t{x} + c] = convolve_store(sum[c], div);
-    }
+    if (strips_avx2 != nullptr) x = strips_avx2(dst_row, x, width - 1, across_terms, quotient);
+    if (strips_sse2 != nullptr) x = strips_sse2(dst_row, x, width - 1, across_terms, quotient);
+    for (; x < width; ++x)
+      for (int c = 0; c < 3; ++c)
+        dst_row[4 * std::ptrdiff_t{x} + c] =
+            convolve_store(exact_sum_at(across_terms, 4 * std::ptrdiff_t{x} + c), div);
   }
   return true;
 }

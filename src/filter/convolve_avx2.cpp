@@ -26,12 +26,19 @@ std::int32_t convolve_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::in
   return x;
 }
 
-std::ptrdiff_t convolve_sum_rows_avx2(float* out, const float* const* rows, const float* weights,
-                                      std::size_t count, std::ptrdiff_t f,
+std::ptrdiff_t convolve_sum_rows_avx2(float* out, const ExactTerms& terms, std::ptrdiff_t f,
                                       std::ptrdiff_t n) noexcept {
-  f = filter_simd::sum_rows<avx2::Ops>(out, rows, weights, count, f, n);
+  f = filter_simd::sum_rows<avx2::Ops>(out, terms, f, n);
   _mm256_zeroupper();
   return f;
+}
+
+std::int32_t convolve_exact_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                                        const ExactTerms& terms,
+                                        const SumDivisor& divisor) noexcept {
+  x = filter_simd::exact_strips<avx2::Ops>(dst_row, x, last, terms, divisor);
+  _mm256_zeroupper();
+  return x;
 }
 
 }  // namespace zelt

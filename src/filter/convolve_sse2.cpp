@@ -24,10 +24,15 @@ std::int32_t convolve_strips_sse2(std::uint8_t* dst_row, std::int32_t x, std::in
                                                  divisor);
 }
 
-std::ptrdiff_t convolve_sum_rows_sse2(float* out, const float* const* rows, const float* weights,
-                                      std::size_t count, std::ptrdiff_t f,
+std::ptrdiff_t convolve_sum_rows_sse2(float* out, const ExactTerms& terms, std::ptrdiff_t f,
                                       std::ptrdiff_t n) noexcept {
-  return filter_simd::sum_rows<sse2::Ops>(out, rows, weights, count, f, n);
+  return filter_simd::sum_rows<sse2::Ops>(out, terms, f, n);
+}
+
+std::int32_t convolve_exact_strips_sse2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                                        const ExactTerms& terms,
+                                        const SumDivisor& divisor) noexcept {
+  return filter_simd::exact_strips<sse2::Ops>(dst_row, x, last, terms, divisor);
 }
 
 void widen_row_sse2(float* out, const std::uint8_t* row, std::int32_t width) noexcept {

@@ -83,15 +83,32 @@ std::int32_t convolve_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::in
                                   std::int32_t first, const float* const* frow,
                                   const float* weights, std::size_t count,
                                   const SumDivisor& divisor) noexcept;
-// The first pass of a rank-one kernel: out[f] = sum over t of weights[t] ×
-// rows[t][f] for the floats f from `f` while whole vectors fit below n;
-// returns the first float not done.
-std::ptrdiff_t convolve_sum_rows_sse2(float* out, const float* const* rows, const float* weights,
-                                      std::size_t count, std::ptrdiff_t f,
+// The terms of one pass of a rank-one kernel, whose sums are exact in any
+// order: `pairs` terms weight × (first row + second row), then `singles`
+// terms weight × row. rows holds the pairs' rows two by two, then the
+// singles' rows; weights one weight per term, in the same order.
+struct ExactTerms {
+  const float* const* rows;
+  const float* weights;
+  std::size_t pairs, singles;
+};
+// The pass down: out[f] = the terms' sum at float f of their rows, for the
+// floats from `f` while whole vectors fit below n; returns the first float
+// not done.
+std::ptrdiff_t convolve_sum_rows_sse2(float* out, const ExactTerms& terms, std::ptrdiff_t f,
                                       std::ptrdiff_t n) noexcept;
-std::ptrdiff_t convolve_sum_rows_avx2(float* out, const float* const* rows, const float* weights,
-                                      std::size_t count, std::ptrdiff_t f,
+std::ptrdiff_t convolve_sum_rows_avx2(float* out, const ExactTerms& terms, std::ptrdiff_t f,
                                       std::ptrdiff_t n) noexcept;
+// The pass across: strips of kConvolveGroups vectors of pixels from x while
+// they end at or before `last`; pixel x takes the quotient of the terms'
+// sums at floats 4x .. 4x + 2 (blue, green, red). Returns the first column
+// not done.
+std::int32_t convolve_exact_strips_sse2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                                        const ExactTerms& terms,
+                                        const SumDivisor& divisor) noexcept;
+std::int32_t convolve_exact_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                                        const ExactTerms& terms,
+                                        const SumDivisor& divisor) noexcept;
 // A row of `width` pixels widened to single, blue, green, red, alpha per
 // pixel: the samples the strips above read.
 void widen_row_sse2(float* out, const std::uint8_t* row, std::int32_t width) noexcept;

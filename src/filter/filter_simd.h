@@ -117,32 +117,77 @@ std::int32_t convolve_strips(std::uint8_t* dst_row, std::int32_t x, std::int32_t
                                             divisor.value);
 }
 
-// out[f] = sum over t of weights[t] × rows[t][f] for the floats f from
-// `f` while whole vectors fit below n; returns the first float not done.
-// Every lane adds its terms in the list's order.
+// acc[j] = the sum of the terms at float `at` + step × j of their rows, in
+// any order (ExactTerms).
+template <class O, int kVectors>
+inline void exact_sums(typename O::F* acc, const ExactTerms& terms, std::ptrdiff_t at,
+                       std::ptrdiff_t step) noexcept {
+  using F = typename O::F;
+  for (int j = 0; j < kVectors; ++j) acc[j] = O::zerof();
+  const float* const* rows = terms.rows;
+  for (std::size_t t = 0; t < terms.pairs; ++t, rows += 2) {
+    const F w = O::setf(terms.weights[t]);
+    for (int j = 0; j < kVectors; ++j) {
+      const std::ptrdiff_t i = at + step * j;
+      acc[j] = O::addf(O::mulf(O::addf(O::loadf(rows[0] + i), O::loadf(rows[1] + i)), w), acc[j]);
+    }
+  }
+  for (std::size_t t = 0; t < terms.singles; ++t, ++rows) {
+    const F w = O::setf(terms.weights[terms.pairs + t]);
+    for (int j = 0; j < kVectors; ++j)
+      acc[j] = O::addf(O::mulf(O::loadf(rows[0] + at + step * j), w), acc[j]);
+  }
+}
+
+// out[f] = the terms' sum at float f, for the floats from `f` while whole
+// vectors fit below n; returns the first float not done.
 template <class O>
-std::ptrdiff_t sum_rows(float* out, const float* const* rows, const float* weights,
-                        std::size_t count, std::ptrdiff_t f, std::ptrdiff_t n) noexcept {
+std::ptrdiff_t sum_rows(float* out, const ExactTerms& terms, std::ptrdiff_t f,
+                        std::ptrdiff_t n) noexcept {
   using F = typename O::F;
   constexpr std::ptrdiff_t kLanes = sizeof(F) / sizeof(float);
   constexpr int kVectors = 2 * kConvolveGroups;
   for (; f + kVectors * kLanes <= n; f += kVectors * kLanes) {
     F acc[kVectors];
-    for (auto& a : acc) a = O::zerof();
-    for (std::size_t t = 0; t < count; ++t) {
-      const F w = O::setf(weights[t]);
-      for (int j = 0; j < kVectors; ++j)
-        acc[j] = O::addf(O::mulf(O::loadf(rows[t] + f + kLanes * j), w), acc[j]);
-    }
+    exact_sums<O, kVectors>(acc, terms, f, kLanes);
     for (int j = 0; j < kVectors; ++j) O::storef(out + f + kLanes * j, acc[j]);
   }
   for (; f + kLanes <= n; f += kLanes) {
-    F acc = O::zerof();
-    for (std::size_t t = 0; t < count; ++t)
-      acc = O::addf(O::mulf(O::loadf(rows[t] + f), O::setf(weights[t])), acc);
-    O::storef(out + f, acc);
+    F acc[1];
+    exact_sums<O, 1>(acc, terms, f, kLanes);
+    O::storef(out + f, acc[0]);
   }
   return f;
+}
+
+// Whole strips of kConvolveGroups × O::kPixels columns from x while they
+// end at or before `last`, each pixel's quotient taken of the terms' sum at
+// its four floats (blue, green, red, alpha; the alpha lane dropped);
+// returns the first column not done.
+template <class O, bool kReciprocal>
+std::int32_t exact_strips_by(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                             const ExactTerms& terms, float divisor) noexcept {
+  using F = typename O::F;
+  constexpr int kPixelsPerVector = O::kPixels / 4;
+  constexpr std::int32_t kStrip = kConvolveGroups * O::kPixels;
+  constexpr int kVectors = kStrip / kPixelsPerVector;
+  const F div = O::setf(divisor);
+  for (; x + kStrip - 1 <= last; x += kStrip) {
+    F acc[kVectors];
+    exact_sums<O, kVectors>(acc, terms, 4 * std::ptrdiff_t{x}, 4 * kPixelsPerVector);
+    for (auto& a : acc) a = kReciprocal ? O::mulf(a, div) : O::divf(a, div);
+    std::uint8_t* dst = dst_row + 4 * std::ptrdiff_t{x};
+    for (int j = 0; j < kVectors; j += O::kSumVectors)
+      O::store_color_quotients(dst + 16 * (j / O::kSumVectors), acc + j);
+  }
+  return x;
+}
+
+template <class O>
+std::int32_t exact_strips(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                          const ExactTerms& terms, const SumDivisor& divisor) noexcept {
+  return divisor.reciprocal ? exact_strips_by<O, true>(dst_row, x, last, terms, divisor.value)
+                            : exact_strips_by<O, false>(dst_row, x, last, terms, divisor.value);
 }
 
 }  // namespace zelt::filter_simd
