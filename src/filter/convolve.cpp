@@ -103,6 +103,11 @@ class SourceRows {
   // A view claiming more bytes than any object may hold has no rows to
   // keep: refused before the allocator is asked.
   bool ok() const noexcept { return copy_ != nullptr || ring_.ok(); }
+  bool in_place() const noexcept { return copy_ == nullptr; }
+  // Row sy of the bitmap itself, whatever the walk has written.
+  const std::uint8_t* own_row(std::int32_t sy) const noexcept {
+    return view_.top - view_.row_stride() * static_cast<std::ptrdiff_t>(sy);
+  }
   // Before output row y is written: takes every row up to y + max(max_dy, 0)
   // not yet taken (all of them still unchanged).
   void advance(std::int32_t y) noexcept {
@@ -156,12 +161,14 @@ struct WideRing {
       for (std::int64_t i = 0; i < rows; ++i) owner.as<std::int64_t>()[i] = -1;
   }
   bool ok() const noexcept { return data.ok() && owner.ok(); }
-  // The widened source row sy, converted on first use.
-  const float* row(std::int32_t sy, const SourceRows& source, std::int32_t width) noexcept {
+  // The widened source row sy, converted on first use (from the bitmap's
+  // own row with `own`).
+  const float* row(std::int32_t sy, const SourceRows& source, std::int32_t width,
+                   bool own = false) noexcept {
     const std::int32_t slot = sy % static_cast<std::int32_t>(rows);
     float* out = data.as<float>() + stride * slot;
     if (owner.as<std::int64_t>()[slot] != sy) {
-      widen_row_sse2(out, source.row(sy), width);
+      widen_row_sse2(out, own ? source.own_row(sy) : source.row(sy), width);
       owner.as<std::int64_t>()[slot] = sy;
     }
     return out;
@@ -374,6 +381,13 @@ bool convolve_rank_one(const BitmapView& view, SourceRows& source, const KernelC
   for (std::size_t t = 0; t < 2 * across_terms.pairs + across_terms.singles; ++t)
     across_rows[t] = mid + 4 * (min_dx + static_cast<std::int64_t>(across_index[t]) + pad_left);
   const std::size_t down_rows_used = 2 * down_terms.pairs + down_terms.singles;
+  // In place with a nonzero factor at dy = 0, output row y reads row y
+  // itself, so every row is first read (and widened) no later than it is
+  // written; it stays in the ring while any later output row reads it (the
+  // rows one output row reads span at most ny rows, and they only move
+  // down). Then the rows are widened from the bitmap itself and none is
+  // copied aside.
+  const bool own = source.in_place() && min_dy <= 0 && max_dy >= 0 && down[-min_dy] != 0;
 
   const auto sum_avx2 = pick(isa, nullptr, convolve_sum_rows_avx2);
   const auto sum_sse2 = pick(isa, convolve_sum_rows_sse2, nullptr);
@@ -382,12 +396,12 @@ bool convolve_rank_one(const BitmapView& view, SourceRows& source, const KernelC
   const std::ptrdiff_t floats = std::ptrdiff_t{width} * 4;
   std::uint8_t* dst_row = view.top;
   for (std::int32_t y = 0; y < height; ++y, dst_row -= view.row_stride()) {
-    source.advance(y);
+    if (!own) source.advance(y);
     for (std::size_t t = 0; t < down_rows_used; ++t) {
       const auto sy = static_cast<std::int32_t>(
           std::clamp<std::int64_t>(std::int64_t{y} + min_dy + static_cast<std::int64_t>(down_index[t]),
                                    0, std::int64_t{height} - 1));
-      down_rows[t] = ring.row(sy, source, width);
+      down_rows[t] = ring.row(sy, source, width, own);
     }
     std::ptrdiff_t f = 0;
     if (sum_avx2 != nullptr) f = sum_avx2(mid_row, down_terms, f, floats);
@@ -442,11 +456,19 @@ bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCe
   // Strips of kConvolveGroups vectors: 4 × kConvolveGroups pixels with
   // SSE2, the narrowest, which every fast path has.
   constexpr std::int64_t kStrip = 4 * kConvolveGroups;
+  // A rank-one kernel of kRankOneFirst cells or more (7 × 7 and up) takes
+  // its two passes before the 16-bit strips, which visit every cell; up to
+  // 5 × 5 the strips are as fast or faster.
+  constexpr std::size_t kRankOneFirst = 49;
+  const bool exact_sums = isa != Isa::kScalar && weight_sum <= kExactWeightSum;
+  if (exact_sums && count >= kRankOneFirst &&
+      convolve_rank_one(view, source, cells, count, div, quotient, isa))
+    return true;
   if (isa != Isa::kScalar && weight_sum <= kSmallWeightSum && divisor >= -32767 &&
       divisor <= 32767 && hi - lo + 1 >= kStrip &&
       convolve_small(view, source, cells, rows, count, lo, hi, divisor == 0 ? 1 : divisor, isa))
     return true;
-  if (isa != Isa::kScalar && weight_sum <= kExactWeightSum &&
+  if (exact_sums && count < kRankOneFirst &&
       convolve_rank_one(view, source, cells, count, div, quotient, isa))
     return true;
   // Widened rows and their per-term pointers; without them (or where the
