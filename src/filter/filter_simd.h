@@ -72,32 +72,29 @@ std::int32_t small_strips(std::uint8_t* dst_row, std::int32_t x, std::int32_t la
   return x;
 }
 
-// Whole strips of kConvolveGroups × O::kPixels columns from x while they
-// end at or before `last`; returns the first column not done. Each vector
-// holds the blue, green, red, alpha sums of one pixel (two with AVX2), and
-// every lane adds its own terms in the list's order (mulps and addps round
-// as mulss and addss do; no fused multiply-add), so each pixel gets the
-// scalar sums; the alpha lane is dropped. The quotients are the sums
-// divided by the divisor, or times its reciprocal where that is exact
-// (SumDivisor).
-template <class O, bool kReciprocal>
-std::int32_t convolve_strips_by(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
-                                std::int32_t first, const float* const* frow, const float* weights,
-                                std::size_t count, float divisor) noexcept {
+// The float strips' shape: kConvolveGroups × O::kPixels pixels, each
+// vector holding the blue, green, red, alpha sums of kPixelsPerVector.
+template <class O>
+struct FloatStrip {
+  static constexpr int kPixelsPerVector = O::kPixels / 4;
+  static constexpr std::int32_t kPixels = kConvolveGroups * O::kPixels;
+  static constexpr int kVectors = kPixels / kPixelsPerVector;
+};
+
+// Whole float strips from x while they end at or before `last`; returns the
+// first column not done. sums(acc, x) gives the strip's sums from column x;
+// each quotient is the sum divided by the divisor, or times its reciprocal
+// where that is exact (SumDivisor), limited to 0..255 and truncated, and
+// the colour bytes are stored (the alpha lane dropped).
+template <class O, bool kReciprocal, class Sums>
+std::int32_t float_strips_by(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                             float divisor, const Sums& sums) noexcept {
   using F = typename O::F;
-  constexpr int kPixelsPerVector = O::kPixels / 4;
-  constexpr std::int32_t kStrip = kConvolveGroups * O::kPixels;
-  constexpr int kVectors = kStrip / kPixelsPerVector;
+  constexpr int kVectors = FloatStrip<O>::kVectors;
   const F div = O::setf(divisor);
-  for (; x + kStrip - 1 <= last; x += kStrip) {
+  for (; x + FloatStrip<O>::kPixels - 1 <= last; x += FloatStrip<O>::kPixels) {
     F acc[kVectors];
-    for (auto& a : acc) a = O::zerof();
-    for (std::size_t i = 0; i < count; ++i) {
-      const float* p = frow[i] + 4 * (std::ptrdiff_t{x} - first);
-      const F w = O::setf(weights[i]);
-      for (int j = 0; j < kVectors; ++j)
-        acc[j] = O::addf(O::mulf(O::loadf(p + 4 * kPixelsPerVector * j), w), acc[j]);
-    }
+    sums(acc, x);
     for (auto& a : acc) a = kReciprocal ? O::mulf(a, div) : O::divf(a, div);
     std::uint8_t* dst = dst_row + 4 * std::ptrdiff_t{x};
     for (int j = 0; j < kVectors; j += O::kSumVectors)
@@ -106,15 +103,31 @@ std::int32_t convolve_strips_by(std::uint8_t* dst_row, std::int32_t x, std::int3
   return x;
 }
 
+template <class O, class Sums>
+std::int32_t float_strips(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                          const SumDivisor& divisor, const Sums& sums) noexcept {
+  return divisor.reciprocal ? float_strips_by<O, true>(dst_row, x, last, divisor.value, sums)
+                            : float_strips_by<O, false>(dst_row, x, last, divisor.value, sums);
+}
+
+// The interior strips of convolve_cells: every lane adds its own terms in
+// the list's order (mulps and addps round as mulss and addss do; no fused
+// multiply-add), so each pixel gets the scalar sums.
 template <class O>
 std::int32_t convolve_strips(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
                              std::int32_t first, const float* const* frow, const float* weights,
                              std::size_t count, const SumDivisor& divisor) noexcept {
-  return divisor.reciprocal
-             ? convolve_strips_by<O, true>(dst_row, x, last, first, frow, weights, count,
-                                           divisor.value)
-             : convolve_strips_by<O, false>(dst_row, x, last, first, frow, weights, count,
-                                            divisor.value);
+  using F = typename O::F;
+  using S = FloatStrip<O>;
+  return float_strips<O>(dst_row, x, last, divisor, [&](F* acc, std::int32_t at) {
+    for (int j = 0; j < S::kVectors; ++j) acc[j] = O::zerof();
+    for (std::size_t i = 0; i < count; ++i) {
+      const float* p = frow[i] + 4 * (std::ptrdiff_t{at} - first);
+      const F w = O::setf(weights[i]);
+      for (int j = 0; j < S::kVectors; ++j)
+        acc[j] = O::addf(O::mulf(O::loadf(p + 4 * S::kPixelsPerVector * j), w), acc[j]);
+    }
+  });
 }
 
 // acc[j] = the sum of the terms at float `at` + step × j of their rows, in
@@ -160,34 +173,14 @@ std::ptrdiff_t sum_rows(float* out, const ExactTerms& terms, std::ptrdiff_t f,
   return f;
 }
 
-// Whole strips of kConvolveGroups × O::kPixels columns from x while they
-// end at or before `last`, each pixel's quotient taken of the terms' sum at
-// its four floats (blue, green, red, alpha; the alpha lane dropped);
-// returns the first column not done.
-template <class O, bool kReciprocal>
-std::int32_t exact_strips_by(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
-                             const ExactTerms& terms, float divisor) noexcept {
-  using F = typename O::F;
-  constexpr int kPixelsPerVector = O::kPixels / 4;
-  constexpr std::int32_t kStrip = kConvolveGroups * O::kPixels;
-  constexpr int kVectors = kStrip / kPixelsPerVector;
-  const F div = O::setf(divisor);
-  for (; x + kStrip - 1 <= last; x += kStrip) {
-    F acc[kVectors];
-    exact_sums<O, kVectors>(acc, terms, 4 * std::ptrdiff_t{x}, 4 * kPixelsPerVector);
-    for (auto& a : acc) a = kReciprocal ? O::mulf(a, div) : O::divf(a, div);
-    std::uint8_t* dst = dst_row + 4 * std::ptrdiff_t{x};
-    for (int j = 0; j < kVectors; j += O::kSumVectors)
-      O::store_color_quotients(dst + 16 * (j / O::kSumVectors), acc + j);
-  }
-  return x;
-}
-
+// The pass across: pixel x's sums are the terms' sums at its four floats.
 template <class O>
 std::int32_t exact_strips(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
                           const ExactTerms& terms, const SumDivisor& divisor) noexcept {
-  return divisor.reciprocal ? exact_strips_by<O, true>(dst_row, x, last, terms, divisor.value)
-                            : exact_strips_by<O, false>(dst_row, x, last, terms, divisor.value);
+  using S = FloatStrip<O>;
+  return float_strips<O>(dst_row, x, last, divisor, [&](typename O::F* acc, std::int32_t at) {
+    exact_sums<O, S::kVectors>(acc, terms, 4 * std::ptrdiff_t{at}, 4 * S::kPixelsPerVector);
+  });
 }
 
 }  // namespace zelt::filter_simd
