@@ -330,9 +330,11 @@ float exact_sum_at(const ExactTerms& terms, std::ptrdiff_t at) noexcept {
 }
 
 // A rank-one kernel within kExactWeightSum in two passes per output row:
-// the widened source rows summed down into a row of single sums C (padded
-// on both sides with its edge pixels, which is the column clamp), then C
-// summed across into the bitmap. Factors of 0 add nothing and are left
+// the source rows summed down into a row of single sums C (padded on both
+// sides with its edge pixels, which is the column clamp), then C summed
+// across into the bitmap. The pass down reads the rows widened to single,
+// or, for factors of 0 or more adding up to at most kByteSumLimit, the byte
+// rows themselves in 16-bit lanes. Factors of 0 add nothing and are left
 // out; equal factors at mirrored places share a product (the sums are
 // exact in any grouping). false (nothing changed) where the kernel is not
 // of rank one or the temporary memory cannot be had.
@@ -388,6 +390,26 @@ bool convolve_rank_one(const BitmapView& view, SourceRows& source, const KernelC
   // down). Then the rows are widened from the bitmap itself and none is
   // copied aside.
   const bool own = source.in_place() && min_dy <= 0 && max_dy >= 0 && down[-min_dy] != 0;
+  // Factors down of 0 or more adding up to at most kByteSumLimit: the pass
+  // down in 16-bit lanes straight from the source's byte rows.
+  std::int64_t down_sum = 0;
+  bool bytes = true;
+  for (std::uint64_t j = 0; j < ny; ++j) {
+    bytes = bytes && down[j] >= 0;
+    down_sum += down[j] < 0 ? -down[j] : down[j];
+  }
+  bytes = bytes && down_sum <= kByteSumLimit;
+  ScratchBuffer byte_rows_buffer(bytes ? ny : 0, sizeof(const std::uint8_t*));
+  ScratchBuffer byte_w_buffer(bytes ? ny : 0, sizeof(std::int32_t));
+  if (!byte_rows_buffer.ok() || !byte_w_buffer.ok()) return false;
+  const std::uint8_t** byte_rows = byte_rows_buffer.as<const std::uint8_t*>();
+  std::int32_t* byte_w = byte_w_buffer.as<std::int32_t>();
+  const ByteTerms byte_terms{byte_rows, byte_w, down_terms.pairs, down_terms.singles};
+  if (bytes)
+    for (std::size_t t = 0; t < down_terms.pairs + down_terms.singles; ++t)
+      byte_w[t] = static_cast<std::int32_t>(down_w[t]);
+  const auto bytes_avx2 = pick(isa, nullptr, convolve_sum_byte_rows_avx2);
+  const auto bytes_sse2 = pick(isa, convolve_sum_byte_rows_sse2, nullptr);
 
   const auto sum_avx2 = pick(isa, nullptr, convolve_sum_rows_avx2);
   const auto sum_sse2 = pick(isa, convolve_sum_rows_sse2, nullptr);
@@ -396,14 +418,30 @@ bool convolve_rank_one(const BitmapView& view, SourceRows& source, const KernelC
   const std::ptrdiff_t floats = std::ptrdiff_t{width} * 4;
   std::uint8_t* dst_row = view.top;
   for (std::int32_t y = 0; y < height; ++y, dst_row -= view.row_stride()) {
-    if (!own) source.advance(y);
+    if (!own || bytes) source.advance(y);
     for (std::size_t t = 0; t < down_rows_used; ++t) {
       const auto sy = static_cast<std::int32_t>(
           std::clamp<std::int64_t>(std::int64_t{y} + min_dy + static_cast<std::int64_t>(down_index[t]),
                                    0, std::int64_t{height} - 1));
-      down_rows[t] = ring.row(sy, source, width, own);
+      if (bytes)
+        byte_rows[t] = source.row(sy);
+      else
+        down_rows[t] = ring.row(sy, source, width, own);
     }
     std::ptrdiff_t f = 0;
+    if (bytes) {
+      if (bytes_avx2 != nullptr) f = bytes_avx2(mid_row, byte_terms, f, floats);
+      if (bytes_sse2 != nullptr) f = bytes_sse2(mid_row, byte_terms, f, floats);
+      for (; f < floats; ++f) {
+        std::int32_t acc = 0;
+        const std::uint8_t* const* rows = byte_rows;
+        for (std::size_t t = 0; t < down_terms.pairs; ++t, rows += 2)
+          acc += byte_w[t] * (rows[0][f] + rows[1][f]);
+        for (std::size_t t = 0; t < down_terms.singles; ++t, ++rows)
+          acc += byte_w[down_terms.pairs + t] * rows[0][f];
+        mid_row[f] = static_cast<float>(acc);
+      }
+    }
     if (sum_avx2 != nullptr) f = sum_avx2(mid_row, down_terms, f, floats);
     if (sum_sse2 != nullptr) f = sum_sse2(mid_row, down_terms, f, floats);
     for (; f < floats; ++f) mid_row[f] = exact_sum_at(down_terms, f);

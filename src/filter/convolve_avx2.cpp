@@ -41,4 +41,11 @@ std::int32_t convolve_exact_strips_avx2(std::uint8_t* dst_row, std::int32_t x, s
   return x;
 }
 
+std::ptrdiff_t convolve_sum_byte_rows_avx2(float* out, const ByteTerms& terms, std::ptrdiff_t b,
+                                           std::ptrdiff_t n) noexcept {
+  b = filter_simd::sum_byte_rows<avx2::Ops>(out, terms, b, n);
+  _mm256_zeroupper();
+  return b;
+}
+
 }  // namespace zelt

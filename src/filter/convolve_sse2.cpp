@@ -35,6 +35,11 @@ std::int32_t convolve_exact_strips_sse2(std::uint8_t* dst_row, std::int32_t x, s
   return filter_simd::exact_strips<sse2::Ops>(dst_row, x, last, terms, divisor);
 }
 
+std::ptrdiff_t convolve_sum_byte_rows_sse2(float* out, const ByteTerms& terms, std::ptrdiff_t b,
+                                           std::ptrdiff_t n) noexcept {
+  return filter_simd::sum_byte_rows<sse2::Ops>(out, terms, b, n);
+}
+
 void widen_row_sse2(float* out, const std::uint8_t* row, std::int32_t width) noexcept {
   const __m128i zero = _mm_setzero_si128();
   std::int32_t x = 0;

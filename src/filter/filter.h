@@ -99,6 +99,20 @@ std::ptrdiff_t convolve_sum_rows_sse2(float* out, const ExactTerms& terms, std::
                                       std::ptrdiff_t n) noexcept;
 std::ptrdiff_t convolve_sum_rows_avx2(float* out, const ExactTerms& terms, std::ptrdiff_t f,
                                       std::ptrdiff_t n) noexcept;
+// The pass down for factors that are all 0 or more and add up to at most
+// kByteSumLimit: every partial sum of bytes times them is an integer in
+// 0 .. 65,535, so 16-bit lanes hold it exactly. rows and weights as in
+// ExactTerms, the rows being the source's byte rows.
+constexpr std::int64_t kByteSumLimit = 65535 / 255;
+struct ByteTerms {
+  const std::uint8_t* const* rows;
+  const std::int32_t* weights;
+  std::size_t pairs, singles;
+};
+std::ptrdiff_t convolve_sum_byte_rows_sse2(float* out, const ByteTerms& terms, std::ptrdiff_t b,
+                                           std::ptrdiff_t n) noexcept;
+std::ptrdiff_t convolve_sum_byte_rows_avx2(float* out, const ByteTerms& terms, std::ptrdiff_t b,
+                                           std::ptrdiff_t n) noexcept;
 // The pass across: strips of kConvolveGroups vectors of pixels from x while
 // they end at or before `last`; pixel x takes the quotient of the terms'
 // sums at floats 4x .. 4x + 2 (blue, green, red). Returns the first column

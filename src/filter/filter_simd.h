@@ -173,6 +173,29 @@ std::ptrdiff_t sum_rows(float* out, const ExactTerms& terms, std::ptrdiff_t f,
   return f;
 }
 
+// The pass down from the byte rows of the terms (ByteTerms): out[b] = the
+// 16-bit sum at byte b of the rows, in single, for the bytes from `b` while
+// whole vectors fit below n; returns the first byte not done.
+template <class O>
+std::ptrdiff_t sum_byte_rows(float* out, const ByteTerms& terms, std::ptrdiff_t b,
+                             std::ptrdiff_t n) noexcept {
+  using V = typename O::V;
+  constexpr std::ptrdiff_t kBytes = 2 * O::kPixels;
+  constexpr std::ptrdiff_t kHalf = kBytes / 2;
+  for (; b + kBytes <= n; b += kBytes) {
+    V acc = O::zero();
+    const std::uint8_t* const* rows = terms.rows;
+    for (std::size_t t = 0; t < terms.pairs; ++t, rows += 2)
+      acc = O::add(acc, O::mul(O::add(O::load_widen(rows[0] + b), O::load_widen(rows[1] + b)),
+                               O::set(terms.weights[t])));
+    for (std::size_t t = 0; t < terms.singles; ++t, ++rows)
+      acc = O::add(acc, O::mul(O::load_widen(rows[0] + b), O::set(terms.weights[terms.pairs + t])));
+    O::storef(out + b, O::floats_lo(acc));
+    O::storef(out + b + kHalf, O::floats_hi(acc));
+  }
+  return b;
+}
+
 // The pass across: pixel x's sums are the terms' sums at its four floats.
 template <class O>
 std::int32_t exact_strips(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,

@@ -210,6 +210,15 @@ struct Ops {
   using F = __m256;
   static constexpr int kSumVectors = 2;
   static F loadf(const float* p) noexcept { return _mm256_loadu_ps(p); }
+  static V load_widen(const std::uint8_t* p) noexcept {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  }
+  static F floats_lo(V v) noexcept {
+    return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)));
+  }
+  static F floats_hi(V v) noexcept {
+    return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)));
+  }
   static void storef(float* p, F x) noexcept { _mm256_storeu_ps(p, x); }
   static F setf(float x) noexcept { return _mm256_set1_ps(x); }
   static F zerof() noexcept { return _mm256_setzero_ps(); }

@@ -68,6 +68,9 @@ concept LaneOps = requires(typename O::V v, typename O::F f, std::uint8_t* p,
   { O::div_exact32(v, v) } -> std::same_as<typename O::V>;
   // Single-precision lanes.
   { O::loadf(fp) } -> std::same_as<typename O::F>;
+  { O::load_widen(cp) } -> std::same_as<typename O::V>;
+  { O::floats_lo(v) } -> std::same_as<typename O::F>;
+  { O::floats_hi(v) } -> std::same_as<typename O::F>;
   O::storef(fo, f);
   { O::setf(1.0f) } -> std::same_as<typename O::F>;
   { O::zerof() } -> std::same_as<typename O::F>;

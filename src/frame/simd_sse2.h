@@ -153,6 +153,14 @@ struct Ops {
   using F = __m128;
   static constexpr int kSumVectors = 4;  // vectors of four pixels' sums
   static F loadf(const float* p) noexcept { return _mm_loadu_ps(p); }
+  // kPixels × 2 bytes at p, each widened to 16 bits, in order.
+  static V load_widen(const std::uint8_t* p) noexcept {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                             _mm_setzero_si128());
+  }
+  // The first and the second half of the unsigned 16-bit lanes, in single.
+  static F floats_lo(V v) noexcept { return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128())); }
+  static F floats_hi(V v) noexcept { return _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, _mm_setzero_si128())); }
   static void storef(float* p, F x) noexcept { _mm_storeu_ps(p, x); }
   static F setf(float x) noexcept { return _mm_set1_ps(x); }
   static F zerof() noexcept { return _mm_setzero_ps(); }
