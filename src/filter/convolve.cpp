@@ -341,7 +341,11 @@ float exact_sum_at(const ExactTerms& terms, std::ptrdiff_t at) noexcept {
 bool convolve_rank_one(const BitmapView& view, SourceRows& source, const KernelCell* cells,
                        std::size_t count, float div, const SumDivisor& quotient,
                        Isa isa) noexcept {
-  if (count == 0) return false;
+  // Without kernels (the scalar rules, or a build without the SIMD files)
+  // the walk runs.
+  const auto strips_avx2 = pick(isa, nullptr, convolve_exact_strips_avx2);
+  const auto strips_sse2 = pick(isa, convolve_exact_strips_sse2, nullptr);
+  if (count == 0 || strips_sse2 == nullptr) return false;
   std::int64_t min_dx = cells[0].dx, max_dx = min_dx, min_dy = cells[0].dy, max_dy = min_dy;
   for (std::size_t n = 1; n < count; ++n) {
     min_dx = std::min<std::int64_t>(min_dx, cells[n].dx);
@@ -413,8 +417,6 @@ bool convolve_rank_one(const BitmapView& view, SourceRows& source, const KernelC
 
   const auto sum_avx2 = pick(isa, nullptr, convolve_sum_rows_avx2);
   const auto sum_sse2 = pick(isa, convolve_sum_rows_sse2, nullptr);
-  const auto strips_avx2 = pick(isa, nullptr, convolve_exact_strips_avx2);
-  const auto strips_sse2 = pick(isa, convolve_exact_strips_sse2, nullptr);
   const std::ptrdiff_t floats = std::ptrdiff_t{width} * 4;
   std::uint8_t* dst_row = view.top;
   for (std::int32_t y = 0; y < height; ++y, dst_row -= view.row_stride()) {
