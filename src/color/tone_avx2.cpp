@@ -293,14 +293,22 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
 
 }  // namespace
 
-// Sepia by its own arithmetic, single, eight pixels per step: s = (b0·w0 +
-// b1·w1) + b2·w2 rounded as the rule rounds it (no fused multiply-add),
-// then truncated and limited to 255. s is never negative and below
-// 1921 · 255, so the truncation is exact and limiting it gives the byte the
-// rule gives; the third row's limit is the saturation of the packing
-// (pack_clamped). This costs fewer operations than the integer form with
-// its redo of the pixels at a multiple of 1000, which the second matrix
-// keeps for its double-precision rows.
+// Sepia by its own arithmetic, single: s = (b0·w0 + b1·w1) + b2·w2
+// rounded as the rule rounds it (no fused multiply-add), then truncated and
+// limited to 255. s is never negative and below 1921 · 255, so the
+// truncation is exact and limiting it gives the byte the rule gives; the
+// third row's limit is the saturation of the packing (pack_clamped). This
+// costs fewer operations than the integer form with its redo of the pixels
+// at a multiple of 1000, which the second matrix keeps for its
+// double-precision rows. The three rows wait on each other, so runs of eight
+// go side by side, each row over all runs before the next: four on x86-64,
+// two on 32-bit x86 with its eight vector registers.
+#if defined(__i386__)
+constexpr int kSepiaRuns = 2;
+#else
+constexpr int kSepiaRuns = 4;
+#endif
+
 void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept {
   const float (&wt)[9] = kSepiaWeights;
   __m256 w[9];
@@ -311,13 +319,31 @@ void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept {
         _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c0, w[3 * r]), _mm256_mul_ps(c1, w[3 * r + 1])),
                       _mm256_mul_ps(c2, w[3 * r + 2])));
   };
-  each_eight(p, n, [&](V x) {
-    const __m256 c1 = _mm256_cvtepi32_ps(byte_lane_shuffled(x, 1));
-    const __m256 c2 = _mm256_cvtepi32_ps(byte_lane_shuffled(x, 2));
-    const V q0 = _mm256_min_epi32(sum(_mm256_cvtepi32_ps(_mm256_and_si256(x, k255)), c1, c2, 0), k255);
-    const __m256 n0 = _mm256_cvtepi32_ps(q0);
-    const V q1 = _mm256_min_epi32(sum(n0, c1, c2, 1), k255);
-    return pack_clamped(x, q0, q1, sum(n0, _mm256_cvtepi32_ps(q1), c2, 2));
+  // Runs x[0..k) mapped in place.
+  const auto map_runs = [&](V* x, int k) {
+    __m256 c1[kSepiaRuns], c2[kSepiaRuns], n0[kSepiaRuns];
+    V q0[kSepiaRuns], q1[kSepiaRuns];
+    for (int i = 0; i < k; ++i) {
+      c1[i] = _mm256_cvtepi32_ps(byte_lane_shuffled(x[i], 1));
+      c2[i] = _mm256_cvtepi32_ps(byte_lane_shuffled(x[i], 2));
+      q0[i] = _mm256_min_epi32(sum(_mm256_cvtepi32_ps(_mm256_and_si256(x[i], k255)), c1[i], c2[i], 0), k255);
+    }
+    for (int i = 0; i < k; ++i) {
+      n0[i] = _mm256_cvtepi32_ps(q0[i]);
+      q1[i] = _mm256_min_epi32(sum(n0[i], c1[i], c2[i], 1), k255);
+    }
+    for (int i = 0; i < k; ++i)
+      x[i] = pack_clamped(x[i], q0[i], q1[i], sum(n0[i], _mm256_cvtepi32_ps(q1[i]), c2[i], 2));
+  };
+  for (; n >= 8 * kSepiaRuns; n -= 8 * kSepiaRuns, p += 32 * kSepiaRuns) {
+    V x[kSepiaRuns];
+    for (int i = 0; i < kSepiaRuns; ++i) x[i] = load(p + 32 * i);
+    map_runs(x, kSepiaRuns);
+    for (int i = 0; i < kSepiaRuns; ++i) store(p + 32 * i, x[i]);
+  }
+  each_eight(p, n, [&](V v) {
+    map_runs(&v, 1);
+    return v;
   });
 }
 
