@@ -62,6 +62,15 @@ std::vector<std::vector<std::uint8_t>> random_runs() {
   return runs;
 }
 
+// The contrast rule on a pixel word: each colour byte through contrast_byte.
+auto contrast_rule(float f) {
+  return [f](std::uint32_t w) {
+    return zelt::with_color(w, zelt::contrast_byte(zelt::byte_at(w, 0), f),
+                            zelt::contrast_byte(zelt::byte_at(w, 1), f),
+                            zelt::contrast_byte(zelt::byte_at(w, 2), f));
+  };
+}
+
 TEST(ColorSimdCore, FixedMapsMatchTheirRulesForEveryColor) {
   if (!have_avx2()) GTEST_SKIP() << "no AVX2";
   using namespace zelt;
@@ -122,12 +131,7 @@ TEST(ColorSimdCore, SaturationAndContrastMatchTheirRulesAcrossLevels) {
                      [s](std::uint32_t w) { return zelt::saturation_pixel(w, s); }, "saturation");
       const float f = zelt::contrast_factor(level);
       expect_matches(run, [f](std::uint8_t* p, std::size_t n) { zelt::color_contrast_avx2(p, n, f); },
-                     [f](std::uint32_t w) {
-                       return zelt::with_color(w, zelt::contrast_byte(zelt::byte_at(w, 0), f),
-                                                zelt::contrast_byte(zelt::byte_at(w, 1), f),
-                                                zelt::contrast_byte(zelt::byte_at(w, 2), f));
-                     },
-                     "contrast");
+                     contrast_rule(f), "contrast");
     }
 }
 
@@ -153,12 +157,7 @@ TEST(ColorSimdCore, SaturationAndContrastMatchTheirRulesForEveryValue) {
   for (const std::int32_t level : {-255, -100, 0, 50, 200, 255, 258, 259, 260, 1000, INT32_MIN, INT32_MAX}) {
     const float f = zelt::contrast_factor(level);
     expect_matches(bytes, [f](std::uint8_t* p, std::size_t n) { zelt::color_contrast_avx2(p, n, f); },
-                   [f](std::uint32_t w) {
-                     return zelt::with_color(w, zelt::contrast_byte(zelt::byte_at(w, 0), f),
-                                              zelt::contrast_byte(zelt::byte_at(w, 1), f),
-                                              zelt::contrast_byte(zelt::byte_at(w, 2), f));
-                   },
-                   "contrast");
+                   contrast_rule(f), "contrast");
   }
 }
 
