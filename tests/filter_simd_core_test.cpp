@@ -173,6 +173,24 @@ TEST(FilterSimdCore, PixelizeRowsMatchTheBlockWalk) {
     zelt::pixelize_walk(view_of(b), s[0], s[1]);
     ASSERT_EQ(host.pixels(a), host.pixels(b)) << "round " << round;
   }
+  // Bands of 257 rows and fewer add 16-bit column sums, taller ones 32-bit:
+  // white pixels give the largest sums on both sides of that limit.
+  for (const int block_height : {256, 257, 258, 300})
+    for (const bool white : {true, false}) {
+      const auto a = host.bitmap(5, 300), b = host.bitmap(5, 300);
+      if (white) {
+        host.fill(a, {255, 255, 255, 255});
+        host.fill(b, {255, 255, 255, 255});
+        host.set(a, 4, 299, {0, 1, 2, 3});
+        host.set(b, 4, 299, {0, 1, 2, 3});
+      } else {
+        host.randomize(a, static_cast<std::uint32_t>(block_height));
+        host.randomize(b, static_cast<std::uint32_t>(block_height));
+      }
+      zelt::pixelize(view_of(a), 2, block_height);
+      zelt::pixelize_walk(view_of(b), 2, block_height);
+      ASSERT_EQ(host.pixels(a), host.pixels(b)) << "block height " << block_height;
+    }
 }
 
 }  // namespace
