@@ -209,7 +209,8 @@ struct Ops {
   static V srl16(V x, __m128i count) noexcept { return _mm256_srl_epi16(x, count); }
   static void store_color(std::uint8_t* p, V bytes) noexcept { avx2::store_color(p, bytes); }
 
-  // Single-precision lanes: two pixels' blue, green, red, alpha per vector.
+  // Single-precision lanes: in the sums of the convolution strips, two
+  // pixels' blue, green, red, alpha per vector.
   using F = __m256;
   static constexpr int kSumVectors = 2;
   // Integers in single precision, each 128-bit half as in sse2::Ops.

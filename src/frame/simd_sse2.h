@@ -152,7 +152,8 @@ struct Ops {
   static V srl16(V x, __m128i count) noexcept { return _mm_srl_epi16(x, count); }
   static void store_color(std::uint8_t* p, V bytes) noexcept { sse2::store_color(p, bytes); }
 
-  // Single-precision lanes: one pixel's blue, green, red, alpha per vector.
+  // Single-precision lanes: in the sums of the convolution strips, one
+  // pixel's blue, green, red, alpha per vector.
   using F = __m128;
   static constexpr int kSumVectors = 4;  // vectors of four pixels' sums
   // Integers in single precision, for the rules that divide by a pixel's
@@ -161,6 +162,7 @@ struct Ops {
   // difference or product of such integers while its value stays below
   // 2^24, so a rule that keeps every intermediate there (and says why beside
   // each step) computes the integer steps themselves.
+  //
   // Unsigned 16-bit lanes 0..3 or 4..7 of each 128 bits as single-precision
   // values, in the order of mul_wide_lo / mul_wide_hi (narrowf undoes them).
   static F widenf_lo(V v) noexcept { return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128())); }
