@@ -13,8 +13,8 @@
 
 #include "compose/compose.h"
 #include "compose/compose_simd.h"
-#include "compose/compose_sse2.h"
 #include "frame/frame.h"
+#include "frame/simd_sse2.h"
 #include "simd_test_support.h"
 #include "test_host.h"
 
@@ -367,7 +367,7 @@ TEST(ComposeSimdCore, RegroupedBlendRowsMatchTheWalkForEveryByteTriple) {
 // every N they pass it (0..65280), and N / 65025 as fl(N·fl(1/65025)) for
 // every N up to 2^24 (ByteLaneQuotientsAreExact).
 TEST(ComposeSimdCore, SinglePrecisionQuotientBy255IsExact) {
-  using O = zelt::sse2_lanes::Ops;
+  using O = zelt::sse2::Ops;
   for (std::int32_t n = 0; n <= 65280; n += 4) {
     const __m128 v = _mm_setr_ps(float(n), float(n + 1), float(n + 2), float(n + 3));
     alignas(16) std::int32_t q[4];
