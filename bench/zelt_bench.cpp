@@ -92,11 +92,16 @@ pixman_transform_t pixman_map(const zelt_bench::Homography& c, const Fixture& f)
     ft.m[1][i] = (t * w0[i] - v0[i]) / w0[2];
     ft.m[2][i] = w0[i] / w0[2];
   }
-  // Scaled (which leaves the mapping as it is) so that the largest entry
-  // nears the 16.16 fixed-point limit and the small ones keep their digits.
+  // Scaled (which leaves the mapping as it is) so that the largest
+  // homogeneous coordinate over the bitmap nears the 16.16 fixed-point
+  // limit: the small entries keep their digits and no product overflows.
   double big = 0;
-  for (const auto& row : ft.m)
-    for (const double v : row) big = std::max(big, v < 0 ? -v : v);
+  for (const double x : {0.0, double(f.w)})
+    for (const double y : {0.0, double(f.h)})
+      for (const auto& row : ft.m) {
+        const double v = row[0] * x + row[1] * y + row[2];
+        big = std::max(big, v < 0 ? -v : v);
+      }
   for (auto& row : ft.m)
     for (double& v : row) v *= 30000.0 / big;
   pixman_transform_t m;
