@@ -371,7 +371,7 @@ bool fail_planned_alloc(std::size_t) noexcept {
 
 // ---- checks -----------------------------------------------------------------
 
-enum class Bytes { All, Colour, Alpha };
+enum class Bytes { All, Color, Alpha };
 
 struct Rule {
   std::string_view name;
@@ -521,25 +521,25 @@ const Rule kRules[] = {
     {"INFO", 0, 0, Bytes::All, check_info},
     {"KeyboardTrigger", 0, 0, Bytes::All, check_nothing},
     {"BitmapColorBrightness", P(0), P(0), Bytes::All, check_nothing},
-    {"BitmapColorContrast", P(0), P(0), Bytes::Colour, check_nothing},
-    {"BitmapColorSaturation", P(0), P(0), Bytes::Colour, check_nothing},
-    {"BitmapTint", P(0), P(0), Bytes::Colour, check_nothing},
-    {"BitmapColorize", P(0), P(0), Bytes::Colour, check_nothing},
-    {"BitmapToGrayscale", P(0), P(0), Bytes::Colour, check_nothing},
-    {"Monochrome", P(0), P(0), Bytes::Colour, check_nothing},
-    {"BitmapRGBAInvert", P(0), P(0), Bytes::Colour, check_nothing},
-    {"BitmapRGBASepia", P(0), P(0), Bytes::Colour, check_nothing},
-    {"BitmapRGBACarmim", P(0), P(0), Bytes::Colour, check_nothing},
-    {"BitmapRGBABust", P(0), P(0), Bytes::Colour, check_nothing},
-    {"BitmapColor6Bit", P(0), P(0), Bytes::Colour, check_nothing},
+    {"BitmapColorContrast", P(0), P(0), Bytes::Color, check_nothing},
+    {"BitmapColorSaturation", P(0), P(0), Bytes::Color, check_nothing},
+    {"BitmapTint", P(0), P(0), Bytes::Color, check_nothing},
+    {"BitmapColorize", P(0), P(0), Bytes::Color, check_nothing},
+    {"BitmapToGrayscale", P(0), P(0), Bytes::Color, check_nothing},
+    {"Monochrome", P(0), P(0), Bytes::Color, check_nothing},
+    {"BitmapRGBAInvert", P(0), P(0), Bytes::Color, check_nothing},
+    {"BitmapRGBASepia", P(0), P(0), Bytes::Color, check_nothing},
+    {"BitmapRGBACarmim", P(0), P(0), Bytes::Color, check_nothing},
+    {"BitmapRGBABust", P(0), P(0), Bytes::Color, check_nothing},
+    {"BitmapColor6Bit", P(0), P(0), Bytes::Color, check_nothing},
     {"BitmapFillRect", P(0), P(0), Bytes::All, check_fill},
     {"BitmapDrawCircle", 0, P(0), Bytes::All, check_circle},
     {"BitmapDrawEllipse", 0, P(0), Bytes::All, check_nothing},
-    {"BitmapFilter", P(0), P(0), Bytes::Colour, check_nothing},
-    {"BitmapFilter33", P(0), P(0), Bytes::Colour, check_nothing},
+    {"BitmapFilter", P(0), P(0), Bytes::Color, check_nothing},
+    {"BitmapFilter33", P(0), P(0), Bytes::Color, check_nothing},
     {"BitmapFilter34", P(0), P(0), Bytes::All, check_nothing},
     {"BitmapPixelize", P(0), P(0), Bytes::All, check_pixelize},
-    {"BitmapRippleCircle", P(0), P(0), Bytes::Colour, check_ripple_circle},
+    {"BitmapRippleCircle", P(0), P(0), Bytes::Color, check_ripple_circle},
     {"BitmapTilemap", P(5), P(5), Bytes::All, check_tilemap},
     {"BitmapSplit", P(0) | P(1), P(0) | P(1), Bytes::All, check_split},
     {"BitmapRipple", P(0), P(0), Bytes::All, check_ripple},
@@ -603,8 +603,8 @@ void check_call(const Call& c, const Rule& rule) {
     if (rule.bytes == Bytes::All) continue;
     for (std::size_t i = 0; i < b.bytes; ++i) {
       const bool alpha = i % 4 == 3;
-      if (alpha == (rule.bytes == Bytes::Colour) && b.data[i] != b.before[i])
-        fail(c, rule.bytes == Bytes::Colour ? "changed an alpha byte" : "changed a colour byte");
+      if (alpha == (rule.bytes == Bytes::Color) && b.data[i] != b.before[i])
+        fail(c, rule.bytes == Bytes::Color ? "changed an alpha byte" : "changed a colour byte");
     }
   }
   rule.check(c);

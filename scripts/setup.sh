@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
   clang libclang-rt-14-dev libfuzzer-14-dev
   libpixman-1-dev libopencv-dev
+  llvm-14 chromium
 )
 
 missing=()

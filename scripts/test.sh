@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every suite: native, native with only the scalar rules,
-# ASan + UBSan, the Win32 DLL with its suites under wine, and a short fuzz
-# run of every export family. Ends with one summary line.
+# native with the fast paths capped at SSE2, ASan + UBSan, the Win32 DLL
+# with its suites under wine (as built, and capped at SSE2), the installed
+# package with its consumers, and a short fuzz run of every export family.
+# Ends with one summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,20 +19,28 @@ run_ctest() {
   passed=$((passed + ${n:-0}))
 }
 
-for preset in native scalar asan; do
+for preset in native scalar sse2 asan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   run_ctest "$preset"
 done
 
-echo "== win32 (under wine)"
-export WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cmake --preset win32 >/dev/null
-cmake --build --preset win32
-trap 'wineserver -k 2>/dev/null || true' EXIT
-wineboot -i >/dev/null 2>&1 || true
-run_ctest win32
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'for p in win32 win32-sse2; do WINEPREFIX="$PWD/build/$p/wineprefix" wineserver -k 2>/dev/null || true; done' EXIT
+for preset in win32 win32-sse2; do
+  echo "== $preset (under wine)"
+  export WINEPREFIX="$PWD/build/$preset/wineprefix"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  wineboot -i >/dev/null 2>&1 || true
+  run_ctest "$preset"
+done
+
+echo "== package (install, consumers, release archive, README example)"
+export WINEPREFIX="$PWD/build/win32/wineprefix"
+bash scripts/package_test.sh
+passed=$((passed + 1))
 
 echo "== fuzz (short run)"
 bash scripts/fuzz.sh

@@ -40,7 +40,7 @@ void expect_matches(const std::vector<std::uint8_t>& pixels, Fast fast, Rule rul
 
 // Every colour triple once (alpha varying with it), in chunks.
 template <class Fast, class Rule>
-void expect_matches_every_colour(Fast fast, Rule rule, const char* what) {
+void expect_matches_every_color(Fast fast, Rule rule, const char* what) {
   constexpr std::uint32_t kChunk = 1u << 20;
   std::vector<std::uint8_t> pixels(kChunk * 4);
   for (std::uint32_t start = 0; start < (1u << 24); start += kChunk) {
@@ -62,25 +62,25 @@ std::vector<std::vector<std::uint8_t>> random_runs() {
   return runs;
 }
 
-TEST(ColorSimdCore, FixedMapsMatchTheirRulesForEveryColour) {
+TEST(ColorSimdCore, FixedMapsMatchTheirRulesForEveryColor) {
   if (!have_avx2()) GTEST_SKIP() << "no AVX2";
   using namespace zelt;
-  expect_matches_every_colour(color_invert_avx2, [](std::uint32_t w) {
-    return with_colour(w, invert_byte(byte_at(w, 0)), invert_byte(byte_at(w, 1)), invert_byte(byte_at(w, 2)));
+  expect_matches_every_color(color_invert_avx2, [](std::uint32_t w) {
+    return with_color(w, invert_byte(byte_at(w, 0)), invert_byte(byte_at(w, 1)), invert_byte(byte_at(w, 2)));
   }, "invert");
-  expect_matches_every_colour(color_6bit_avx2, [](std::uint32_t w) {
-    return with_colour(w, six_bit_byte(byte_at(w, 0)), six_bit_byte(byte_at(w, 1)), six_bit_byte(byte_at(w, 2)));
+  expect_matches_every_color(color_6bit_avx2, [](std::uint32_t w) {
+    return with_color(w, six_bit_byte(byte_at(w, 0)), six_bit_byte(byte_at(w, 1)), six_bit_byte(byte_at(w, 2)));
   }, "6bit");
-  expect_matches_every_colour(color_grayscale_avx2, [](std::uint32_t w) {
+  expect_matches_every_color(color_greyscale_avx2, [](std::uint32_t w) {
     const std::uint8_t g = mean_grey(w);
-    return with_colour(w, g, g, g);
+    return with_color(w, g, g, g);
   }, "grayscale");
-  expect_matches_every_colour(color_monochrome_avx2, [](std::uint32_t w) {
+  expect_matches_every_color(color_monochrome_avx2, [](std::uint32_t w) {
     const std::uint8_t g = monochrome_grey(w);
-    return with_colour(w, g, g, g);
+    return with_color(w, g, g, g);
   }, "monochrome");
-  expect_matches_every_colour(color_sepia_avx2, sepia_pixel, "sepia");
-  expect_matches_every_colour(color_carmim_avx2, carmim_pixel, "carmim");
+  expect_matches_every_color(color_sepia_avx2, sepia_pixel, "sepia");
+  expect_matches_every_color(color_carmim_avx2, carmim_pixel, "carmim");
 }
 
 TEST(ColorSimdCore, FixedMapsMatchOnEveryRunLength) {
@@ -123,7 +123,7 @@ TEST(ColorSimdCore, SaturationAndContrastMatchTheirRulesAcrossLevels) {
       const float f = zelt::contrast_factor(level);
       expect_matches(run, [f](std::uint8_t* p, std::size_t n) { zelt::color_contrast_avx2(p, n, f); },
                      [f](std::uint32_t w) {
-                       return zelt::with_colour(w, zelt::contrast_byte(zelt::byte_at(w, 0), f),
+                       return zelt::with_color(w, zelt::contrast_byte(zelt::byte_at(w, 0), f),
                                                 zelt::contrast_byte(zelt::byte_at(w, 1), f),
                                                 zelt::contrast_byte(zelt::byte_at(w, 2), f));
                      },
@@ -133,7 +133,7 @@ TEST(ColorSimdCore, SaturationAndContrastMatchTheirRulesAcrossLevels) {
 
 // The integer mix against the single-precision rule for every level 0..100
 // with random targets 0..255 (plus the corners).
-TEST(ColorSimdCore, IntegerMixMatchesTintAndColouriseForLevels0To100) {
+TEST(ColorSimdCore, IntegerMixMatchesTintAndColoriseForLevels0To100) {
   if (!have_avx2()) GTEST_SKIP() << "no AVX2";
   std::mt19937 rng(9);
   const auto runs = random_runs();
@@ -148,7 +148,7 @@ TEST(ColorSimdCore, IntegerMixMatchesTintAndColouriseForLevels0To100) {
                        [&](std::uint32_t w) {
                          std::uint8_t c[3] = {zelt::byte_at(w, 0), zelt::byte_at(w, 1), zelt::byte_at(w, 2)};
                          if (grey) c[0] = c[1] = c[2] = zelt::mean_grey(w);
-                         return zelt::with_colour(w, zelt::mix_byte(f.p[0], f.q, c[0]),
+                         return zelt::with_color(w, zelt::mix_byte(f.p[0], f.q, c[0]),
                                                   zelt::mix_byte(f.p[1], f.q, c[1]),
                                                   zelt::mix_byte(f.p[2], f.q, c[2]));
                        },
@@ -159,7 +159,7 @@ TEST(ColorSimdCore, IntegerMixMatchesTintAndColouriseForLevels0To100) {
 // The dispatching maps on a view: whatever path a level takes (the AVX2
 // forms where they apply, the per-call byte map elsewhere), every byte is
 // the rule's. 256 × 4 pixels hold every byte value in every position.
-TEST(ColorSimdCore, BrightnessTintAndColouriseGiveTheRuleAtEveryLevel) {
+TEST(ColorSimdCore, BrightnessTintAndColoriseGiveTheRuleAtEveryLevel) {
   std::vector<std::uint8_t> base(256 * 4 * 4 + 12 * 4);
   for (std::size_t i = 0; i < 256 * 4 * 4; ++i) base[i] = static_cast<std::uint8_t>((i / 4) % 256 + (i % 4) * 64);
   zelt_test::random_pixels(base.data() + 256 * 16, 12 * 4, 77);
@@ -185,7 +185,7 @@ TEST(ColorSimdCore, BrightnessTintAndColouriseGiveTheRuleAtEveryLevel) {
         std::uint8_t c[3] = {zelt::byte_at(w, 0), zelt::byte_at(w, 1), zelt::byte_at(w, 2)};
         if (grey) c[0] = c[1] = c[2] = zelt::mean_grey(w);
         const std::uint32_t want =
-            zelt::with_colour(w, zelt::mix_byte(f.p[0], f.q, c[0]), zelt::mix_byte(f.p[1], f.q, c[1]),
+            zelt::with_color(w, zelt::mix_byte(f.p[0], f.q, c[0]), zelt::mix_byte(f.p[1], f.q, c[1]),
                               zelt::mix_byte(f.p[2], f.q, c[2]));
         ASSERT_EQ(word(&mix[i]), want) << (grey ? "colourise " : "tint ") << level << " pixel " << i / 4;
       }

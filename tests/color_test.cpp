@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "golden_digest.h"
 #include "test_host.h"
 #include "zeltcore.h"
 
@@ -318,16 +319,16 @@ TEST(Color, EveryPixelOnceAndNothingOutside) {
 // scalar build and the sanitizer build must give the same bytes (x87 or
 // contracted arithmetic, or a table that differs from its rule, shows here).
 TEST(Color, SameBytesOnEveryBuild) {
-  std::uint64_t digest = 14695981039346656037ull;
+  zelt_test::Digest digest;
   std::uint32_t seed = 7;
   for (const Export& e : kExports) {
     HostArena host;
     const auto id = host.bitmap(61, 17);
     host.randomize(id, seed++);
     e.call(id);
-    for (const std::uint8_t b : host.bytes(id)) digest = (digest ^ b) * 1099511628211ull;
+    digest.add(host.bytes(id));
   }
-  EXPECT_EQ(digest, 0x167638e120a81ccaull) << std::hex << digest;
+  EXPECT_EQ(digest.value(), 0x167638e120a81ccaull) << std::hex << digest.value();
 }
 
 // A bitmap without pixels or without area is left alone and the result is

@@ -137,7 +137,7 @@ TEST(EffectsCore, SplitStripsStayInsideAndBoundedForExtremeArguments) {
         }
 }
 
-TEST(EffectsCore, WaveOffsetFollowsTheTruncatedSinePlusTheAmplitude) {
+TEST(EffectsCore, RippleOffsetFollowsTheTruncatedSinePlusTheAmplitude) {
   struct Case {
     std::int32_t index, period, amplitude;
     std::int64_t offset;
@@ -159,7 +159,7 @@ TEST(EffectsCore, WaveOffsetFollowsTheTruncatedSinePlusTheAmplitude) {
       {1065, 226, 2147483600, -48},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(zelt::wave_offset(c.index, c.period, c.amplitude), c.offset)
+    EXPECT_EQ(zelt::ripple_offset(c.index, c.period, c.amplitude), c.offset)
         << "i " << c.index << " P " << c.period << " A " << c.amplitude;
 }
 

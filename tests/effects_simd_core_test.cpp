@@ -3,13 +3,6 @@
 // which the order can show (the same bitmap twice, overlapping pixels,
 // records and arrays inside the pixels drawn on), where the ordered walk
 // must be the one that runs.
-// This program links the library's objects statically: on Win32 the exports
-// are then plain functions of it, not imports from the DLL.
-#if !defined(ZELT_BUILDING)
-#define ZELT_BUILDING
-#endif
-#include "zeltcore.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -232,7 +225,7 @@ TEST(EffectsSimdCore, TilemapKeepsTheOrderedWalkWhereItsOrderCanShow) {
     const zelt::TilemapCall call{ids[0], keys[0], record[0], sheet[0], dst[0], 0};
     EXPECT_FALSE(zelt::tilemap_fast(view_of(dst[0]), call)) << where;
     EXPECT_EQ(bytes_of(dst[0]), before) << where;
-    EXPECT_EQ(BitmapTilemap(ids[0], keys[0], record[0], sheet[0], 0, dst[0], 0, 0, 0), 1);
+    EXPECT_EQ(zelt::tilemap_by_id(call), 1);
     zelt::tilemap_walk(view_of(dst[1]), {ids[1], keys[1], record[1], sheet[1], dst[1], 0});
     // The cells' rows; the uncovered ones hold records that point into
     // each arrangement's own memory.
@@ -321,7 +314,7 @@ TEST(EffectsSimdCore, SplitKeepsTheOrderedWalkWhereItsOrderCanShow) {
     EXPECT_FALSE(zelt::split_fast(view_of(a.first), view_of(a.second), a.first, a.second, 1, 1, plan))
         << c.name;
     EXPECT_EQ(pair_bytes(a), before) << c.name;
-    EXPECT_EQ(BitmapSplit(a.first, a.second, 1, 1), 1);
+    EXPECT_EQ(zelt::split_by_id(a.first, a.second, 1, 1), 1);
     zelt::split_walk(b.first, b.second, 1, 1, plan, w, h);
     EXPECT_EQ(pair_bytes(a), pair_bytes(b)) << c.name;
   }
@@ -330,7 +323,7 @@ TEST(EffectsSimdCore, SplitKeepsTheOrderedWalkWhereItsOrderCanShow) {
   const SplitPair a = split_pair(host, w, h, 0, 0, 9), b = split_pair(host, w, h, 0, 0, 9);
   const auto plan = zelt::split_plan(w, h, -2, 1);
   EXPECT_FALSE(zelt::split_fast(view_of(a.first), view_of(a.first), a.first, a.first, -2, 1, plan));
-  EXPECT_EQ(BitmapSplit(a.first, a.first, -2, 1), 1);
+  EXPECT_EQ(zelt::split_by_id(a.first, a.first, -2, 1), 1);
   zelt::split_walk(b.first, b.first, -2, 1, plan, w, h);
   EXPECT_EQ(bytes_of(a.first), bytes_of(b.first));
   // The second's records inside the first's pixels (in a row no strip
@@ -374,14 +367,14 @@ TEST(EffectsSimdCore, RippleRowsInOnePassGiveTheOrderedWalksBytes) {
 // The wave's one-pass row: zeros, the copied run, zeros, for every split
 // of short and vector-sized parts and every start against the vector
 // boundaries; the bytes around the row stay.
-TEST(EffectsSimdCore, WaveRowWritesZerosTheRunAndZeros) {
+TEST(EffectsSimdCore, RippleRowWritesZerosTheRunAndZeros) {
   using Row = void (*)(std::uint8_t*, const std::uint8_t*, std::int32_t, std::int32_t,
                        std::int32_t) noexcept;
   std::vector<std::int32_t> counts;
   for (std::int32_t n = 0; n <= 67; ++n) counts.push_back(n);
   for (std::int32_t n = 72; n <= 96; n += 8) counts.push_back(n);
   for (const auto& path : zelt_test::runnable_fast_paths()) {
-    const Row row = path.isa == zelt::Isa::kAvx2 ? zelt::wave_row_avx2 : zelt::wave_row_sse2;
+    const Row row = path.isa == zelt::Isa::kAvx2 ? zelt::ripple_row_avx2 : zelt::ripple_row_sse2;
     std::uint32_t seed = 5;
     for (const std::int32_t n : counts)
       for (const std::int32_t lead : {0, 1, 3, 8, 13, 40})
@@ -429,7 +422,7 @@ TEST(EffectsSimdCore, RippleKeepsTheOrderedWalkWhereItsOrderCanShow) {
         << c.name;
     EXPECT_EQ(bytes_of(pair[0].first), before) << c.name;
     if (c.source_records_in_destination) continue;  // the clear wipes them: the source is gone
-    EXPECT_EQ(BitmapRipple(pair[0].first, pair[0].second, 3, 4, 0), 1);
+    EXPECT_EQ(zelt::ripple_by_id(pair[0].first, pair[0].second, 3, 4, 0), 1);
     zelt::ripple_walk(view_of(pair[1].first), pair[1].first, pair[1].second, 3, 4, 0);
     EXPECT_EQ(pair_bytes(pair[0]), pair_bytes(pair[1])) << c.name;
   }

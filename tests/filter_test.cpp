@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "golden_digest.h"
 #include "test_host.h"
 #include "zeltcore.h"
 
@@ -38,7 +39,7 @@ std::vector<Px> shifted(const std::vector<Px>& p, int w, int h, int dx, int dy) 
   return out;
 }
 
-std::vector<Px> colour_cleared(std::vector<Px> p) {
+std::vector<Px> color_cleared(std::vector<Px> p) {
   for (Px& q : p) q = Px{0, 0, 0, q.a};
   return p;
 }
@@ -144,7 +145,7 @@ TEST(Filter, SumsAreDividedClampedAndTruncated) {
   }
 }
 
-TEST(Filter, KernelWithoutCellsClearsTheColour) {
+TEST(Filter, KernelWithoutCellsClearsTheColor) {
   HostArena host;
   const auto kernel = host.array({1, 1, 1, 1, 1, 1, 1, 1, 1});
   const int sizes[][2] = {
@@ -154,7 +155,7 @@ TEST(Filter, KernelWithoutCellsClearsTheColour) {
     host.randomize(id, 5);
     const auto before = host.pixels(id);
     EXPECT_EQ(BitmapFilter(id, s[0], s[1], kernel, 1), 0);
-    EXPECT_EQ(host.pixels(id), colour_cleared(before)) << s[0] << " x " << s[1];
+    EXPECT_EQ(host.pixels(id), color_cleared(before)) << s[0] << " x " << s[1];
   }
 }
 
@@ -538,11 +539,9 @@ TEST(RippleCircle, ExtremeCentresAndRadiiStayInsideTheBitmap) {
 // build gives; the Win32 DLL, the scalar build and the sanitizer build must
 // give the same bytes.
 TEST(Filter, SameBytesOnEveryBuild) {
-  std::uint64_t digest = 14695981039346656037ull;
+  zelt_test::Digest digest;
   std::uint32_t seed = 3;
-  const auto fold = [&](HostArena& host, std::int32_t id) {
-    for (const std::uint8_t b : host.bytes(id)) digest = (digest ^ b) * 1099511628211ull;
-  };
+  const auto fold = [&](HostArena& host, std::int32_t id) { digest.add(host.bytes(id)); };
   const std::vector<std::vector<std::int32_t>> kernels = {
       {1, 2, 1, 2, 4, 2, 1, 2, 1},
       {3, -7, 11, 5, 2, -1, 13, 8, -4, 6, 9, 1, 17, -3, 2, 5, 7, -9, 4, 1, 3, 12, -5, 8, 2},
@@ -590,7 +589,7 @@ TEST(Filter, SameBytesOnEveryBuild) {
     BitmapRippleCircle(id, 70, -3, -11, 29, -260, 50);
     fold(host, id);
   }
-  EXPECT_EQ(digest, 0xd1d6becd0836d93eull) << std::hex << digest;
+  EXPECT_EQ(digest.value(), 0xd1d6becd0836d93eull) << std::hex << digest.value();
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "reference.h"
 #include "samples.h"
 #include "test_host.h"
 
@@ -17,5 +20,9 @@ Image store_bitmap(const zelt_test::HostArena& host, std::int32_t id);
 // Renders every scene of every built export into DIR (PNG files and
 // index.html). Returns the process exit code.
 int render_gallery(const std::string& dir);
+
+// The anchor and result picture of the export's first gallery scene that
+// changes a bitmap.
+std::optional<Picture> first_picture(std::string_view exported);
 
 }  // namespace zeltfx

@@ -7,9 +7,9 @@ namespace zelt {
 namespace {
 
 // Byte k of w through map k, for bytes 0, 1, 2; alpha kept.
-inline std::uint32_t map_colour(std::uint32_t w, const ByteMap& m0, const ByteMap& m1,
-                                const ByteMap& m2) noexcept {
-  return with_colour(w, m0.v[byte_at(w, 0)], m1.v[byte_at(w, 1)], m2.v[byte_at(w, 2)]);
+inline std::uint32_t map_color(std::uint32_t w, const ByteMap& m0, const ByteMap& m1,
+                               const ByteMap& m2) noexcept {
+  return with_color(w, m0.v[byte_at(w, 0)], m1.v[byte_at(w, 1)], m2.v[byte_at(w, 2)]);
 }
 
 // The integer form of the tint and colourise mix for this call, where it
@@ -55,8 +55,9 @@ void color_brightness(const BitmapView& view, std::int32_t level) noexcept {
   if constexpr (kUseByteMaps) {
     const ByteMap m = make_byte_map([k](std::uint8_t b) { return brightness_byte(b, k); });
     std::uint8_t exact[32];
-    if (simd_isa() == Isa::kAvx2 && brightness_near_integer(m, level, exact))
-      return color_brightness_avx2(view.base, view.pixel_count(), level, exact);
+    const auto fast = pick(simd_isa(), nullptr, color_brightness_avx2);
+    if (fast != nullptr && brightness_near_integer(m, level, exact))
+      return fast(view.base, view.pixel_count(), level, exact);
     walk_pixels(view, [&m](std::uint32_t w) {
       return pixel_word(m.v[byte_at(w, 0)], m.v[byte_at(w, 1)], m.v[byte_at(w, 2)],
                         m.v[byte_at(w, 3)]);
@@ -71,21 +72,23 @@ void color_brightness(const BitmapView& view, std::int32_t level) noexcept {
 
 void color_contrast(const BitmapView& view, std::int32_t level) noexcept {
   const float f = contrast_factor(level);
-  if (simd_isa() == Isa::kAvx2) return color_contrast_avx2(view.base, view.pixel_count(), f);
+  if (const auto fast = pick(simd_isa(), nullptr, color_contrast_avx2))
+    return fast(view.base, view.pixel_count(), f);
   if constexpr (kUseByteMaps) {
     const ByteMap m = make_byte_map([f](std::uint8_t b) { return contrast_byte(b, f); });
-    walk_pixels(view, [&m](std::uint32_t w) { return map_colour(w, m, m, m); });
+    walk_pixels(view, [&m](std::uint32_t w) { return map_color(w, m, m, m); });
   } else {
     walk_pixels(view, [f](std::uint32_t w) {
-      return with_colour(w, contrast_byte(byte_at(w, 0), f), contrast_byte(byte_at(w, 1), f),
-                         contrast_byte(byte_at(w, 2), f));
+      return with_color(w, contrast_byte(byte_at(w, 0), f), contrast_byte(byte_at(w, 1), f),
+                        contrast_byte(byte_at(w, 2), f));
     });
   }
 }
 
 void color_saturation(const BitmapView& view, std::int32_t level) noexcept {
   const float s = saturation_scale(level);
-  if (simd_isa() == Isa::kAvx2) return color_saturation_avx2(view.base, view.pixel_count(), s);
+  if (const auto fast = pick(simd_isa(), nullptr, color_saturation_avx2))
+    return fast(view.base, view.pixel_count(), s);
   walk_pixels(view, [s](std::uint32_t w) { return saturation_pixel(w, s); });
 }
 
@@ -93,18 +96,18 @@ void color_tint(const BitmapView& view, std::int32_t level, std::int32_t t0, std
                 std::int32_t t2) noexcept {
   const MixFactors f = mix_factors(level, t0, t1, t2);
   std::int32_t a[3];
-  if (simd_isa() == Isa::kAvx2 && integer_mix(level, {t0, t1, t2}, f, a))
-    return color_mix_avx2(view.base, view.pixel_count(), a, 100 - level, false);
+  const auto fast = pick(simd_isa(), nullptr, color_mix_avx2);
+  if (fast != nullptr && integer_mix(level, {t0, t1, t2}, f, a))
+    return fast(view.base, view.pixel_count(), a, 100 - level, false);
   if constexpr (kUseByteMaps) {
     ByteMap m[3];
     for (int c = 0; c < 3; ++c)
       m[c] = make_byte_map([&f, c](std::uint8_t b) { return mix_byte(f.p[c], f.q, b); });
-    walk_pixels(view, [&m](std::uint32_t w) { return map_colour(w, m[0], m[1], m[2]); });
+    walk_pixels(view, [&m](std::uint32_t w) { return map_color(w, m[0], m[1], m[2]); });
   } else {
     walk_pixels(view, [&f](std::uint32_t w) {
-      return with_colour(w, mix_byte(f.p[0], f.q, byte_at(w, 0)),
-                         mix_byte(f.p[1], f.q, byte_at(w, 1)),
-                         mix_byte(f.p[2], f.q, byte_at(w, 2)));
+      return with_color(w, mix_byte(f.p[0], f.q, byte_at(w, 0)),
+                        mix_byte(f.p[1], f.q, byte_at(w, 1)), mix_byte(f.p[2], f.q, byte_at(w, 2)));
     });
   }
 }
@@ -113,21 +116,22 @@ void color_colorize(const BitmapView& view, std::int32_t level, std::int32_t t0,
                     std::int32_t t2) noexcept {
   const MixFactors f = mix_factors(level, t0, t1, t2);
   std::int32_t a[3];
-  if (simd_isa() == Isa::kAvx2 && integer_mix(level, {t0, t1, t2}, f, a))
-    return color_mix_avx2(view.base, view.pixel_count(), a, 100 - level, true);
+  const auto fast = pick(simd_isa(), nullptr, color_mix_avx2);
+  if (fast != nullptr && integer_mix(level, {t0, t1, t2}, f, a))
+    return fast(view.base, view.pixel_count(), a, 100 - level, true);
   if constexpr (kUseByteMaps) {
     ByteMap m[3];
     for (int c = 0; c < 3; ++c)
       m[c] = make_byte_map([&f, c](std::uint8_t g) { return mix_byte(f.p[c], f.q, g); });
     walk_pixels(view, [&m](std::uint32_t w) {
       const std::uint8_t g = mean_grey(w);
-      return with_colour(w, m[0].v[g], m[1].v[g], m[2].v[g]);
+      return with_color(w, m[0].v[g], m[1].v[g], m[2].v[g]);
     });
   } else {
     walk_pixels(view, [&f](std::uint32_t w) {
       const std::uint8_t g = mean_grey(w);
-      return with_colour(w, mix_byte(f.p[0], f.q, g), mix_byte(f.p[1], f.q, g),
-                         mix_byte(f.p[2], f.q, g));
+      return with_color(w, mix_byte(f.p[0], f.q, g), mix_byte(f.p[1], f.q, g),
+                        mix_byte(f.p[2], f.q, g));
     });
   }
 }

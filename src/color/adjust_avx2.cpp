@@ -40,7 +40,7 @@ void color_saturation_avx2(std::uint8_t* p, std::size_t n, float s) noexcept {
     const auto one = [&](__m256 c) {
       return _mm256_cvttps_epi32(_mm256_min_ps(top, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(c, g), sv), g)));
     };
-    return pack_colour(x, one(c0), one(c1), one(c2));
+    return pack_color(x, one(c0), one(c1), one(c2));
   });
 }
 

@@ -52,8 +52,8 @@ constexpr std::uint32_t pixel_word(std::uint8_t b0, std::uint8_t b1, std::uint8_
 }
 
 // w with bytes 0, 1, 2 replaced and byte 3 (alpha) kept.
-constexpr std::uint32_t with_colour(std::uint32_t w, std::uint8_t b0, std::uint8_t b1,
-                                    std::uint8_t b2) noexcept {
+constexpr std::uint32_t with_color(std::uint32_t w, std::uint8_t b0, std::uint8_t b1,
+                                   std::uint8_t b2) noexcept {
   return pixel_word(b0, b1, b2, byte_at(w, 3));
 }
 
@@ -147,8 +147,8 @@ inline float saturation_scale(std::int32_t level) noexcept {
 inline std::uint32_t saturation_pixel(std::uint32_t w, float s) noexcept {
   const float c0 = byte_at(w, 0), c1 = byte_at(w, 1), c2 = byte_at(w, 2);
   const float g = (c0 * 0.299f + c1 * 0.587f) + c2 * 0.114f;
-  return with_colour(w, truncate_clamp255((c0 - g) * s + g), truncate_clamp255((c1 - g) * s + g),
-                     truncate_clamp255((c2 - g) * s + g));
+  return with_color(w, truncate_clamp255((c0 - g) * s + g), truncate_clamp255((c1 - g) * s + g),
+                    truncate_clamp255((c2 - g) * s + g));
 }
 
 // ---- tint and colourise (single; bytes 0..2) -------------------------------
@@ -230,7 +230,7 @@ inline std::uint32_t fixed_matrix_pixel(std::uint32_t w, const Real (&m)[9]) noe
   b0 = matrix_row(b0, b1, b2, m[0], m[1], m[2]);
   b1 = matrix_row(b0, b1, b2, m[3], m[4], m[5]);
   b2 = matrix_row(b0, b1, b2, m[6], m[7], m[8]);
-  return with_colour(w, b0, b1, b2);
+  return with_color(w, b0, b1, b2);
 }
 
 // Sepia, single.
@@ -267,7 +267,7 @@ inline std::uint32_t bust_pixel(std::uint32_t w, const BustMatrix& m) noexcept {
   b0 = bust_row(b0, b1, b2, m.m + 0);
   b1 = bust_row(b0, b1, b2, m.m + 3);
   b2 = bust_row(b0, b1, b2, m.m + 6);
-  return with_colour(w, b0, b1, b2);
+  return with_color(w, b0, b1, b2);
 }
 
 // ---- whole-bitmap maps -------------------------------------------------------
@@ -293,7 +293,7 @@ void color_brightness_avx2(std::uint8_t* p, std::size_t n, std::int32_t level,
                            const std::uint8_t exact[32]) noexcept;
 void color_invert_avx2(std::uint8_t* p, std::size_t n) noexcept;
 void color_6bit_avx2(std::uint8_t* p, std::size_t n) noexcept;
-void color_grayscale_avx2(std::uint8_t* p, std::size_t n) noexcept;
+void color_greyscale_avx2(std::uint8_t* p, std::size_t n) noexcept;
 void color_monochrome_avx2(std::uint8_t* p, std::size_t n) noexcept;
 void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noexcept;
 void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept;
@@ -303,7 +303,7 @@ void color_contrast_avx2(std::uint8_t* p, std::size_t n, float f) noexcept;
 void color_mix_avx2(std::uint8_t* p, std::size_t n, const std::int32_t a[3], std::int32_t q,
                     bool grey) noexcept;
 
-void color_grayscale(const BitmapView& view) noexcept;
+void color_greyscale(const BitmapView& view) noexcept;
 void color_monochrome(const BitmapView& view) noexcept;
 void color_invert(const BitmapView& view) noexcept;
 void color_sepia(const BitmapView& view) noexcept;

@@ -35,7 +35,7 @@ ZELT_API int32_t ZELT_CALL BitmapColorize(int32_t bitmap, int32_t level, int32_t
 }
 
 ZELT_API int32_t ZELT_CALL BitmapToGrayscale(int32_t bitmap) {
-  if (const auto view = resolve_bitmap(bitmap)) color_grayscale(*view);
+  if (const auto view = resolve_bitmap(bitmap)) color_greyscale(*view);
   return 0;
 }
 

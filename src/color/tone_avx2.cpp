@@ -22,8 +22,8 @@ inline V grey_pixel(V x, V g) noexcept { return join(x, g, g, g); }
 }  // namespace
 
 void color_invert_avx2(std::uint8_t* p, std::size_t n) noexcept {
-  const V colour = _mm256_set1_epi32(0x00FFFFFF);
-  each_eight(p, n, [colour](V x) { return _mm256_xor_si256(x, colour); });
+  const V color = _mm256_set1_epi32(0x00FFFFFF);
+  each_eight(p, n, [color](V x) { return _mm256_xor_si256(x, color); });
 }
 
 // (b << 1) per byte, OR the top three bits of the same byte: a 16-bit
@@ -31,16 +31,16 @@ void color_invert_avx2(std::uint8_t* p, std::size_t n) noexcept {
 // drops what crossed over from the byte above.
 void color_6bit_avx2(std::uint8_t* p, std::size_t n) noexcept {
   const V low3 = _mm256_set1_epi8(7);
-  const V colour = _mm256_set1_epi32(0x00FFFFFF);
+  const V color = _mm256_set1_epi32(0x00FFFFFF);
   each_eight(p, n, [=](V x) {
     const V v = _mm256_or_si256(_mm256_add_epi8(x, x), _mm256_and_si256(_mm256_srli_epi16(x, 5), low3));
-    return _mm256_or_si256(_mm256_and_si256(v, colour), alpha_of(x));
+    return _mm256_or_si256(_mm256_and_si256(v, color), alpha_of(x));
   });
 }
 
 // (b0 + b1 + b2) / 3 as (sum · 0xAAAB) >> 17, exact for sums up to 765;
 // the sum sits in the low 16 bits of its lane.
-void color_grayscale_avx2(std::uint8_t* p, std::size_t n) noexcept {
+void color_greyscale_avx2(std::uint8_t* p, std::size_t n) noexcept {
   const V third = _mm256_set1_epi32(0xAAAB);
   each_eight(p, n, [third](V x) {
     const V sum = _mm256_add_epi32(_mm256_add_epi32(byte_lane(x, 0), byte_lane(x, 1)), byte_lane(x, 2));
@@ -231,7 +231,7 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, _mm256_setzero_si256()))) &
            0x11111111u;
   };
-  const V colour_bytes = _mm256_set1_epi32(0x00FFFFFF);
+  const V color_bytes = _mm256_set1_epi32(0x00FFFFFF);
   // Unsure pixels waiting to be redone, and where each goes.
   alignas(32) std::uint32_t queued[8] = {};
   std::uint8_t* queued_at[8] = {};
@@ -273,7 +273,7 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
     // A black pixel (every row N = 0, exact) keeps its integer bytes.
     for (std::size_t k = 0; k < count; ++k) {
       if constexpr (!kQueue) {
-        if (!_mm256_testz_si256(held[k], colour_bytes)) store(at[k], exact(held[k]));
+        if (!_mm256_testz_si256(held[k], color_bytes)) store(at[k], exact(held[k]));
         continue;
       }
       alignas(32) std::uint32_t in[8];

@@ -32,24 +32,22 @@ bool copy_order_matters(const BitmapView& dst, const BitmapView& src, const Copy
 
 void blt_alpha(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
                std::int32_t opacity) noexcept {
-  const Isa isa = simd_isa();
-  if (isa == Isa::kScalar || copy_order_matters(dst, src, r)) {
+  const CopyRow rows = pick(simd_isa(), blt_alpha_rows_sse2, blt_alpha_rows_avx2);
+  if (rows == nullptr || copy_order_matters(dst, src, r)) {
     walk_copy_rect(dst, src, r, [opacity](std::uint8_t* d, const std::uint8_t* s) {
       blt_alpha_pixel(d, s, opacity);
     });
     return;
   }
-  const CopyRow rows = isa == Isa::kAvx2 ? blt_alpha_rows_avx2 : blt_alpha_rows_sse2;
   run_copy_rows(rows, dst, src, r, opacity);
 }
 
 bool fast_copy_rows(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
-                    std::int32_t mode, std::int32_t opacity,
-                    CopyRow (*pick_sse2)(std::int32_t) noexcept,
-                    CopyRow (*pick_avx2)(std::int32_t) noexcept) noexcept {
-  const Isa isa = simd_isa();
-  if (isa == Isa::kScalar) return false;
-  const CopyRow row = isa == Isa::kAvx2 ? pick_avx2(mode) : pick_sse2(mode);
+                    std::int32_t mode, std::int32_t opacity, ModeRows rows_sse2,
+                    ModeRows rows_avx2) noexcept {
+  const ModeRows rows = pick(simd_isa(), rows_sse2, rows_avx2);
+  if (rows == nullptr) return false;
+  const CopyRow row = rows(mode);
   if (row == nullptr || copy_order_matters(dst, src, r)) return false;
   run_copy_rows(row, dst, src, r, opacity);
   return true;
@@ -83,11 +81,11 @@ void blt_copy(const BitmapView& dst, const BitmapView& src, const CopyRect& r) n
 void clear_rect(const BitmapView& view, const Rect& r) noexcept {
   if (r.w <= 0 || r.h <= 0) return;
 #if defined(_WIN32)
-  if (simd_isa() != Isa::kScalar) {
-    // The fill's stores: the C runtime's memset of a 32-bit Windows
-    // process is markedly slower.
+  // The fill's stores: the C runtime's memset of a 32-bit Windows process
+  // is markedly slower.
+  if (const auto rows = pick(simd_isa(), fill_rows_sse2, nullptr)) {
     static constexpr std::uint8_t kClear[4] = {0, 0, 0, 0};
-    fill_rows_sse2(view.pixel_at(r.x, r.y), view.row_stride(), r.w, r.h, kClear);
+    rows(view.pixel_at(r.x, r.y), view.row_stride(), r.w, r.h, kClear);
     return;
   }
 #endif

@@ -4,61 +4,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "frame/fill_rows.h"
 #include "frame/frame.h"
+#include "frame/geometry.h"
 #include "frame/simd.h"
 
 namespace zelt {
-
-// A source rectangle of w × h pixels at (sx, sy) paired with a destination
-// rectangle of the same size at (dx, dy).
-struct CopyRect {
-  std::int32_t sx, sy, dx, dy, w, h;
-};
-
-// A rectangle on one bitmap.
-struct Rect {
-  std::int32_t x, y, w, h;
-};
-
-// Fits a rectangle's origin and size to a width × height bitmap, the way the
-// compositing family treats its destination: an origin beyond the far edge
-// moves to the edge, a negative origin moves to 0 without shortening the
-// rectangle (it is shifted, not cut), a negative w or h refuses, and the size
-// is then cut at the far edges. Sums are compared exactly.
-inline std::optional<Rect> clip_origin_rect(std::int32_t width, std::int32_t height,
-                                            Rect r) noexcept {
-  if (r.x > width) r.x = width;
-  if (r.y > height) r.y = height;
-  if (r.x < 0) r.x = 0;
-  if (r.y < 0) r.y = 0;
-  if (r.w < 0 || r.h < 0) return std::nullopt;
-  // Exact sums: w and h are not negative here, and neither is x or y.
-  if (std::int64_t{r.x} + r.w > width) r.w = width - r.x;
-  if (std::int64_t{r.y} + r.h > height) r.h = height - r.y;
-  return r;
-}
-
-// The shared clamp of a source rectangle (sx, sy, w, h) on a Ws × Hs source
-// and a destination origin (dx, dy) on a Wd × Hd destination:
-//   1-4   sx, sy clamped into 0..Ws, 0..Hs (upper bound first);
-//   5-6   w, h cut so the rectangle ends inside the source;
-//   7-13  the destination half, as clip_origin_rect (a negative w or h
-//         refuses there).
-// The result's w and h serve both bitmaps.
-inline std::optional<CopyRect> clip_copy_rects(std::int32_t src_width, std::int32_t src_height,
-                                               std::int32_t dst_width, std::int32_t dst_height,
-                                               CopyRect r) noexcept {
-  if (r.sx > src_width) r.sx = src_width;
-  if (r.sy > src_height) r.sy = src_height;
-  if (r.sx < 0) r.sx = 0;
-  if (r.sy < 0) r.sy = 0;
-  // Exact sums; a negative w or h stays negative and is refused below.
-  if (std::int64_t{r.sx} + r.w > src_width) r.w = src_width - r.sx;
-  if (std::int64_t{r.sy} + r.h > src_height) r.h = src_height - r.sy;
-  const auto d = clip_origin_rect(dst_width, dst_height, Rect{r.dx, r.dy, r.w, r.h});
-  if (!d) return std::nullopt;
-  return CopyRect{r.sx, r.sy, d->x, d->y, d->w, d->h};
-}
 
 // The source side of a copying export's call: the source bitmap resolved
 // and the rectangle clipped against both bitmaps. Empty when the source has
@@ -70,11 +21,36 @@ struct CopySource {
 std::optional<CopySource> resolve_copy_source(const BitmapView& dst, std::int32_t source,
                                               CopyRect r) noexcept;
 
+// The opacity of a block transfer that covers fully wherever the source is
+// opaque, as the effects draw.
+inline constexpr std::int32_t kFullOpacity = 255;
+
 // Opacity as the compositing exports use it: 0 stays 0 (the call refuses),
 // values outside 0..255 are clamped into 1..255.
 constexpr std::int32_t clamp_opacity(std::int32_t opacity) noexcept {
   return opacity == 0 ? 0 : opacity < 1 ? 1 : opacity > 255 ? 255 : opacity;
 }
+
+// ---- calls by bitmap id -----------------------------------------------------
+
+// The copying family as its exports run it, r the source rectangle at
+// (sx, sy) and the destination origin (dx, dy) as passed: the destination
+// resolved, the opacity checked, the source resolved and both rectangles
+// clipped, then the rule run. kRefused, with nothing changed, where a
+// bitmap has no pixels, the clip refuses (a negative width or height) or
+// the opacity is 0; kDone otherwise. The block transfer and the transfer
+// modes clamp the opacity into 1..255; the blend modes refuse opacity 0 but
+// for dissolve, which takes it as passed, and draw dissolve's chance from
+// runtime_random(). The clear fits its rectangle as clip_origin_rect does.
+std::uint8_t blt_by_id(std::int32_t destination, std::int32_t source, const CopyRect& r,
+                       std::int32_t opacity) noexcept;
+std::uint8_t simple_blt_by_id(std::int32_t destination, std::int32_t source,
+                              const CopyRect& r) noexcept;
+std::uint8_t clear_rect_by_id(std::int32_t bitmap, const Rect& r) noexcept;
+std::uint8_t transfer_blt_by_id(std::int32_t destination, std::int32_t source, const CopyRect& r,
+                                std::int32_t mode, std::int32_t opacity) noexcept;
+std::uint8_t blend_blt_by_id(std::int32_t destination, std::int32_t source, const CopyRect& r,
+                             std::int32_t mode, std::int32_t opacity) noexcept;
 
 // The weight of one source pixel: m = opacity × source alpha. Full coverage
 // is m = 65025 exactly; otherwise u = m / 255, truncated (0 whenever m < 255).
@@ -197,18 +173,20 @@ void blt_move_row_avx2(std::uint8_t* d, std::uint8_t* s, std::int32_t n, std::pt
 
 // The fast paths of the transfer and blend modes, by mode number; null for
 // a mode without one.
+using ModeRows = CopyRow (*)(std::int32_t mode) noexcept;
 CopyRow transfer_row_sse2(std::int32_t mode) noexcept;
 CopyRow transfer_row_avx2(std::int32_t mode) noexcept;
 CopyRow blend_row_sse2(std::int32_t mode) noexcept;
 CopyRow blend_row_avx2(std::int32_t mode) noexcept;
 
-// Walks the rectangle with the fast row that `pick_sse2` / `pick_avx2` give
-// for `mode` on this CPU. False, with nothing done, where the build forces
-// the scalar rules, where the mode has no fast row, or where the walk's
-// order shows (copy_order_matters): the caller then walks pair by pair.
+// Walks the rectangle with the fast row for `mode` of the lookup that
+// pick(simd_isa(), rows_sse2, rows_avx2) chooses. False, with nothing done,
+// where the build forces the scalar rules, where the mode has no fast row,
+// or where the walk's order shows (copy_order_matters): the caller then
+// walks pair by pair.
 bool fast_copy_rows(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
-                    std::int32_t mode, std::int32_t opacity, CopyRow (*pick_sse2)(std::int32_t) noexcept,
-                    CopyRow (*pick_avx2)(std::int32_t) noexcept) noexcept;
+                    std::int32_t mode, std::int32_t opacity, ModeRows rows_sse2,
+                    ModeRows rows_avx2) noexcept;
 
 // The rows of the rectangle walk for a fast path: row(d, s, n) for each row
 // from the rectangle's top row down, with the addresses of its first pair
@@ -229,12 +207,6 @@ void blt_copy(const BitmapView& dst, const BitmapView& src, const CopyRect& r) n
 
 // Sets all four bytes of every pixel of an already clipped rectangle to 0.
 void clear_rect(const BitmapView& view, const Rect& r) noexcept;
-
-// h rows of w pixels (w, h at least 1), the first at row, each next one
-// row_stride bytes lower, set to the pixel px with 16-byte stores (the
-// rectangle fill's fast path, shared with clearing).
-void fill_rows_sse2(std::uint8_t* row, std::ptrdiff_t row_stride, std::int32_t w, std::int32_t h,
-                    const std::uint8_t px[4]) noexcept;
 
 // ---- Transfer modes -------------------------------------------------------
 

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "frame/simd_avx2.h"
+
 namespace zelt::avx2_bytes {
 
 using V = __m256i;
@@ -22,22 +24,13 @@ using V = __m256i;
 inline V set16(std::int32_t x) noexcept { return _mm256_set1_epi16(static_cast<short>(x)); }
 inline V set32(std::int32_t x) noexcept { return _mm256_set1_epi32(x); }
 
-// The alpha byte of every pixel.
-inline V alpha_bytes() noexcept { return set32(static_cast<std::int32_t>(0xFF000000u)); }
+// The pixel-lane helpers of every AVX2 path (frame/simd_avx2.h).
+using avx2::alpha_bytes;
+using avx2::twice;
 
 // A byte of each pixel copied into both bytes of a 16-bit lane (x·257):
 // bytes 0 and 2 (even), 1 and 3 (odd), or the alpha byte into both lanes
 // of the pixel.
-inline V twice(V px, int first, int second) noexcept {
-  const auto b = [](int i) { return static_cast<char>(i); };
-  const int f = first, g = second;
-  return _mm256_shuffle_epi8(
-      px, _mm256_setr_epi8(b(f), b(f), b(g), b(g), b(f + 4), b(f + 4), b(g + 4), b(g + 4),
-                           b(f + 8), b(f + 8), b(g + 8), b(g + 8), b(f + 12), b(f + 12),
-                           b(g + 12), b(g + 12), b(f), b(f), b(g), b(g), b(f + 4), b(f + 4),
-                           b(g + 4), b(g + 4), b(f + 8), b(f + 8), b(g + 8), b(g + 8),
-                           b(f + 12), b(f + 12), b(g + 12), b(g + 12)));
-}
 inline V even_twice(V px) noexcept { return twice(px, 0, 2); }
 inline V odd_twice(V px) noexcept { return twice(px, 1, 3); }
 inline V alpha_twice(V px) noexcept { return twice(px, 3, 3); }

@@ -10,14 +10,8 @@ ZELT_API zelt_truth ZELT_CALL BitmapTransferBLT(int32_t destination, int32_t sou
                                                 int32_t dest_x, int32_t dest_y, int32_t src_x,
                                                 int32_t src_y, int32_t width, int32_t height,
                                                 int32_t mode, int32_t opacity) {
-  const auto dst = resolve_bitmap(destination);
-  if (!dst) return kRefused;
-  const std::int32_t op = clamp_opacity(opacity);
-  if (op == 0) return kRefused;
-  const auto s = resolve_copy_source(*dst, source, {src_x, src_y, dest_x, dest_y, width, height});
-  if (!s) return kRefused;
-  transfer_blt(*dst, s->src, s->rect, mode, op);
-  return kDone;
+  return transfer_blt_by_id(destination, source, {src_x, src_y, dest_x, dest_y, width, height},
+                            mode, opacity);
 }
 
 // Dissolve accepts opacity 0 and takes the opacity as passed; every other
@@ -26,13 +20,8 @@ ZELT_API zelt_truth ZELT_CALL BitmapBlendBLT(int32_t destination, int32_t source
                                              int32_t dest_y, int32_t src_x, int32_t src_y,
                                              int32_t width, int32_t height, int32_t mode,
                                              int32_t opacity) {
-  const auto dst = resolve_bitmap(destination);
-  if (!dst) return kRefused;
-  if (opacity == 0 && mode != kBlendDissolve) return kRefused;
-  const auto s = resolve_copy_source(*dst, source, {src_x, src_y, dest_x, dest_y, width, height});
-  if (!s) return kRefused;
-  blend_blt(*dst, s->src, s->rect, mode, opacity, runtime_random());
-  return kDone;
+  return blend_blt_by_id(destination, source, {src_x, src_y, dest_x, dest_y, width, height}, mode,
+                         opacity);
 }
 
 }  // extern "C"

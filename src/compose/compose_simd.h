@@ -356,8 +356,8 @@ struct TransferBehind {
     const auto w = O::sub(O::set(510), c.u);
     const auto lo = O::div65025_32(O::add32(O::mul_wide_lo(s, tu), O::mul_wide_lo(da, w)));
     const auto hi = O::div65025_32(O::add32(O::mul_wide_hi(s, tu), O::mul_wide_hi(da, w)));
-    const auto colour = O::min_s(O::narrow32(lo, hi), O::set(255));
-    const auto out = O::pick(O::alpha_lanes(), O::add(a, O::div255(tu)), colour);
+    const auto color = O::min_s(O::narrow32(lo, hi), O::set(255));
+    const auto out = O::pick(O::alpha_lanes(), O::add(a, O::div255(tu)), color);
     const auto keep = O::or_(O::eq(a, O::set(255)), c.none);
     return O::pick(keep, d, out);
   }
@@ -416,8 +416,8 @@ struct Blend {
     V out = O::pick(lanes, grown, Mode::partial(d, s, c.u));
     out = O::pick(O::eq(c.u, O::zero()), d, out);
     if constexpr (Mode::kEmpty != Empty::kNone) {
-      const V colour = Mode::kEmpty == Empty::kSource ? s : O::zero();
-      out = O::pick(c.empty, O::pick(lanes, c.u, colour), out);
+      const V color = Mode::kEmpty == Empty::kSource ? s : O::zero();
+      out = O::pick(c.empty, O::pick(lanes, c.u, color), out);
     }
     if constexpr (requires { Mode::kFullOnlyWhenSeen; }) {
       if (!O::any(c.full)) return out;

@@ -1,39 +1,14 @@
-// Solid rectangles, and the outlines drawn run by run through them.
+// Outlines drawn run by run through the rectangle fill (frame/fill_rows.h).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "compose/compose.h"
+#include "frame/fill_rows.h"
 #include "frame/frame.h"
-#include "frame/simd.h"
+#include "frame/geometry.h"
 
 namespace zelt {
-
-// Clips a rectangle the way the rectangle fill does: an origin beyond the
-// far edge (x > width or y > height, as passed) refuses; the part left of
-// column 0 or above row 0 is cut off (the size shrinks by the negative
-// origin, computed exactly); a negative size then refuses; the size is cut
-// at the far edges. x = width or y = height gives an empty rectangle.
-std::optional<Rect> clip_fill_rect(std::int32_t width, std::int32_t height, Rect r) noexcept;
-
-// One colour for every byte of a fill; arguments keep their low 8 bits.
-struct FillColor {
-  std::uint8_t blue, green, red, alpha;
-};
-
-constexpr FillColor fill_color(std::int32_t red, std::int32_t green, std::int32_t blue,
-                               std::int32_t alpha) noexcept {
-  return {static_cast<std::uint8_t>(blue), static_cast<std::uint8_t>(green),
-          static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(alpha)};
-}
-
-// Sets every pixel of an already clipped rectangle, rows from the top, to
-// the colour.
-void fill_rect(const BitmapView& view, const Rect& r, FillColor color) noexcept;
-
-// Clips as clip_fill_rect and fills; false when the clip refuses.
-bool fill_region(const BitmapView& view, Rect r, FillColor color) noexcept;
 
 // The rectangle fill for a run whose position and size are computed in 64
 // bits: the part of the run inside the bitmap is filled through

@@ -6,41 +6,6 @@
 
 namespace zelt {
 
-std::optional<Rect> clip_fill_rect(std::int32_t width, std::int32_t height, Rect r) noexcept {
-  if (r.x > width || r.y > height) return std::nullopt;
-  std::int64_t w = r.w, h = r.h;
-  if (r.x < 0) w += r.x, r.x = 0;
-  if (r.y < 0) h += r.y, r.y = 0;
-  if (w < 0 || h < 0) return std::nullopt;
-  // 0 <= x <= width, so width - x cannot overflow; w, h fit again afterwards.
-  if (w > width - r.x) w = width - r.x;
-  if (h > height - r.y) h = height - r.y;
-  r.w = static_cast<std::int32_t>(w);
-  r.h = static_cast<std::int32_t>(h);
-  return r;
-}
-
-void fill_rect(const BitmapView& view, const Rect& r, FillColor color) noexcept {
-  if (r.w <= 0 || r.h <= 0) return;
-  const std::uint8_t px[4] = {color.blue, color.green, color.red, color.alpha};
-  std::uint8_t* row = view.pixel_at(r.x, r.y);
-  if (r.w >= 4 && simd_isa() != Isa::kScalar) {
-    fill_rows_sse2(row, view.row_stride(), r.w, r.h, px);
-    return;
-  }
-  for (std::int32_t j = 0; j < r.h; ++j, row -= view.row_stride()) {
-    std::uint8_t* p = row;
-    for (std::int32_t i = 0; i < r.w; ++i, p += 4) std::memcpy(p, px, 4);
-  }
-}
-
-bool fill_region(const BitmapView& view, Rect r, FillColor color) noexcept {
-  const auto c = clip_fill_rect(view.width, view.height, r);
-  if (!c) return false;
-  fill_rect(view, *c, color);
-  return true;
-}
-
 void fill_run(const BitmapView& view, std::int64_t x, std::int64_t y, std::int64_t w,
               std::int64_t h, FillColor color) noexcept {
   if (w <= 0 || h <= 0) return;

@@ -1,7 +1,8 @@
 // Scene effects: a layered tile map, a split transition, a wave
-// displacement and a grey-map fade. The first three draw through the
-// exported block transfer and clear; the arithmetic that decides where they
-// draw lives in the small functions below.
+// displacement and a grey-map fade. The first three draw through the block
+// transfer and clear by bitmap id (blt_by_id, clear_rect_by_id), step by
+// step as their exports would; the arithmetic that decides where they draw
+// lives in the small functions below.
 #pragma once
 
 #include <cstdint>
@@ -37,13 +38,17 @@ struct TilemapCall {
   std::int32_t tile_ids, keys, layer_record, sheet, destination, key;
 };
 
+// BitmapTilemap: the destination resolved (refused without pixels), then
+// tilemap_fast where it can run, else tilemap_walk.
+std::uint8_t tilemap_by_id(const TilemapCall& call) noexcept;
+
 // Draws a tile map onto `dst` (the destination, resolved): the layer count is
 // the word at layer_record + 8, read again before every layer step; cells are
 // walked column by column (x outer, y inner), each cell's layers in order,
 // with one running index i over every cell layer, drawn or not; layer i is
 // drawn when keys[i] = key and tile_ids[i] ≥ 384, by a block transfer of
 // opacity 255 of its 32 × 32 sheet tile onto the cell. Only whole cells are
-// walked. This is the ordered walk, through the exported block transfer.
+// walked. This is the ordered walk, through blt_by_id.
 void tilemap_walk(const BitmapView& dst, const TilemapCall& call) noexcept;
 
 // The same drawing where the walk's order cannot show, done cell row by cell
@@ -117,10 +122,16 @@ template <class Emit>
 void walk_split_strips(std::int32_t width, std::int32_t height, std::int32_t p, std::int32_t q,
                        const SplitPlan& plan, Emit&& emit) noexcept;
 
+// BitmapSplit: refused for steps both 0, a bitmap without pixels or two
+// sizes; done at once for an empty picture; otherwise split_fast where it
+// can run, else split_walk.
+std::uint8_t split_by_id(std::int32_t first, std::int32_t second, std::int32_t row_step,
+                         std::int32_t column_step) noexcept;
+
 // A split's drawing onto resolved bitmaps a (`first`) and b (`second`) of
 // one size (both sides > 0): for each strip in walk order, a block transfer
 // of opacity 255 of the strip of a onto the same place of b, then the strip
-// of a cleared. The ordered walk, through the exported transfer and clear.
+// of a cleared. The ordered walk, through blt_by_id and clear_rect_by_id.
 void split_walk(std::int32_t first, std::int32_t second, std::int32_t row_step,
                 std::int32_t column_step, const SplitPlan& plan, std::int32_t width,
                 std::int32_t height) noexcept;
@@ -140,13 +151,19 @@ bool split_fast(const BitmapView& a, const BitmapView& b, std::int32_t first, st
 // Where i / P has no finite value (P = 0) or s × A lies outside the 32-bit
 // range, the row is copied unshifted: offset 0. Formed in 64 bits, since
 // d + |A| can pass INT_MAX.
-std::int64_t wave_offset(std::int32_t index, std::int32_t period, std::int32_t amplitude) noexcept;
+std::int64_t ripple_offset(std::int32_t index, std::int32_t period,
+                           std::int32_t amplitude) noexcept;
+
+// BitmapRipple: the destination resolved (refused without pixels), then
+// the rows' wave by ripple_rows_fast where it can run, else ripple_walk.
+std::uint8_t ripple_by_id(std::int32_t destination, std::int32_t source, std::int32_t period,
+                          std::int32_t amplitude, std::int32_t direction) noexcept;
 
 // A wave onto the resolved destination `dst` (both sides > 0): the whole
 // destination cleared, then each row (direction 0) or column (otherwise) i
 // copied from the source's row (column) i by a block transfer of opacity 255
-// shifted by wave_offset(i) along it. The ordered walk, through the exported
-// clear and transfer.
+// shifted by ripple_offset(i) along it. The ordered walk, through
+// clear_rect_by_id and blt_by_id.
 void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t source,
                  std::int32_t period, std::int32_t amplitude, std::int32_t direction) noexcept;
 
@@ -164,10 +181,10 @@ bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int3
 // One row of the rows' wave written in one ascending pass: `lead` pixels
 // set to 0, then `n` pixels copied from s (which does not overlap the row),
 // then `tail` pixels set to 0 (each count at least 0).
-void wave_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
-                   std::int32_t tail) noexcept;
-void wave_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
-                   std::int32_t tail) noexcept;
+void ripple_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
+                     std::int32_t tail) noexcept;
+void ripple_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
+                     std::int32_t tail) noexcept;
 
 // ---- grey-map transition ------------------------------------------------------
 
@@ -182,6 +199,11 @@ constexpr std::int32_t transition_threshold(std::uint8_t g, std::int32_t level, 
 //   t ≤ 0          0
 //   t > ramp       a
 constexpr std::uint8_t transition_alpha(std::uint8_t a, std::int32_t t, std::int32_t ramp) noexcept;
+
+// BitmapTransitionIN: both bitmaps resolved (refused without pixels, or
+// for a map narrower or lower than the target), then transition_in.
+std::uint8_t transition_in_by_id(std::int32_t target, std::int32_t grey_map, std::int32_t level,
+                                 std::int32_t span, std::int32_t ramp) noexcept;
 
 // Scales the alpha of every target pixel by the rule above, the map pixel
 // at the same (x, y) giving g (its byte 2). The map is at least as wide and

@@ -3,13 +3,10 @@
 #include <cmath>
 
 #include "effects/effects.h"
-#include "zeltcore.h"
 
 namespace zelt {
 
 namespace {
-
-constexpr std::int32_t kFullOpacity = 255;
 
 // How many rows ahead the walk asks for memory: a downward walk of one-row
 // strips reads them next.
@@ -74,8 +71,8 @@ void split_walk(std::int32_t first, std::int32_t second, std::int32_t row_step,
                 std::int32_t column_step, const SplitPlan& plan, std::int32_t width,
                 std::int32_t height) noexcept {
   walk_split_strips(width, height, row_step, column_step, plan, [&](const Rect& r) {
-    BitmapBLT(second, first, r.x, r.y, r.x, r.y, r.w, r.h, kFullOpacity);
-    BitmapClearRect(first, r.x, r.y, r.w, r.h);
+    blt_by_id(second, first, {r.x, r.y, r.x, r.y, r.w, r.h}, kFullOpacity);
+    clear_rect_by_id(first, r);
   });
 }
 
@@ -85,9 +82,7 @@ bool split_fast(const BitmapView& a, const BitmapView& b, std::int32_t first, st
   if (!pixel_span(a, a_span) || !pixel_span(b, b_span) || spans_meet(a_span, b_span)) return false;
   if (!records_outside(first, a_span, b_span) || !records_outside(second, a_span, b_span))
     return false;
-  const Isa isa = simd_isa();
-  const MoveRow rows =
-      isa == Isa::kAvx2 ? blt_move_row_avx2 : isa == Isa::kSse2 ? blt_move_row_sse2 : nullptr;
+  const MoveRow rows = pick(simd_isa(), blt_move_row_sse2, blt_move_row_avx2);
   walk_split_strips(a.width, a.height, row_step, column_step, plan, [&](const Rect& r) {
     // Clipped as the transfer and the clear clip.
     const auto copy = clip_copy_rects(a.width, a.height, b.width, b.height,
@@ -103,6 +98,21 @@ bool split_fast(const BitmapView& a, const BitmapView& b, std::int32_t first, st
     if (clear) clear_rect(a, *clear);
   });
   return true;
+}
+
+std::uint8_t split_by_id(std::int32_t first, std::int32_t second, std::int32_t row_step,
+                         std::int32_t column_step) noexcept {
+  if (row_step == 0 && column_step == 0) return kRefused;
+  const auto a = resolve_bitmap(first);
+  if (!a) return kRefused;
+  const auto b = resolve_bitmap(second);
+  if (!b) return kRefused;
+  if (a->width != b->width || a->height != b->height) return kRefused;
+  if (a->width == 0 || a->height == 0) return kDone;
+  const SplitPlan plan = split_plan(a->width, a->height, row_step, column_step);
+  if (!split_fast(*a, *b, first, second, row_step, column_step, plan))
+    split_walk(first, second, row_step, column_step, plan, a->width, a->height);
+  return kDone;
 }
 
 }  // namespace zelt

@@ -4,13 +4,10 @@
 #include <limits>
 
 #include "effects/effects.h"
-#include "zeltcore.h"
 
 namespace zelt {
 
 namespace {
-
-constexpr std::int32_t kFullOpacity = 255;
 
 // Element i of a host array of 32-bit integers; the address wraps in 32 bits.
 std::int32_t host_element(std::int32_t array, std::uint32_t i) noexcept {
@@ -83,8 +80,8 @@ void tilemap_walk(const BitmapView& dst, const TilemapCall& call) noexcept {
         const std::int32_t t = host_element(call.tile_ids, i);
         if (host_element(call.keys, i) != call.key || t < kFirstTileId) continue;
         const SheetPosition s = tile_sheet_position(t);
-        BitmapBLT(call.destination, call.sheet, x * kTileSize, y * kTileSize, s.x, s.y, kTileSize,
-                  kTileSize, kFullOpacity);
+        blt_by_id(call.destination, call.sheet,
+                  {s.x, s.y, x * kTileSize, y * kTileSize, kTileSize, kTileSize}, kFullOpacity);
       }
     }
   }
@@ -120,10 +117,7 @@ bool tilemap_fast(const BitmapView& dst, const TilemapCall& call) noexcept {
     return false;
 
   const auto n_layers = static_cast<std::uint32_t>(layers);
-  const Isa isa = simd_isa();
-  const PieceRows pieces = isa == Isa::kAvx2   ? blt_alpha_pieces_avx2
-                           : isa == Isa::kSse2 ? blt_alpha_pieces_sse2
-                                               : nullptr;
+  const PieceRows pieces = pick(simd_isa(), blt_alpha_pieces_sse2, blt_alpha_pieces_avx2);
   BandRun run{dst, *sheet, pieces};
   // Cell rows outer: one band of 32 destination rows is drawn at a time,
   // layer by layer, so each cell still gets its layers in order.
@@ -158,6 +152,13 @@ bool tilemap_fast(const BitmapView& dst, const TilemapCall& call) noexcept {
     }
   }
   return true;
+}
+
+std::uint8_t tilemap_by_id(const TilemapCall& call) noexcept {
+  const auto dst = resolve_bitmap(call.destination);
+  if (!dst) return kRefused;
+  if (!tilemap_fast(*dst, call)) tilemap_walk(*dst, call);
+  return kDone;
 }
 
 }  // namespace zelt

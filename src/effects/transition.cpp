@@ -1,10 +1,9 @@
 // The grey-map transition's alpha walk.
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 
 #include "effects/effects.h"
-#include "frame/alloc_seam.h"
+#include "frame/scratch.h"
 #include "frame/simd.h"
 
 namespace zelt {
@@ -139,30 +138,31 @@ void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t
   // arguments allow it; else eight pixels per step with a multiplier per map
   // byte, a lookup in 1 KiB where the table takes 64 KiB. (One pixel at a
   // time the table is faster, so the other builds keep it.)
-  if (pixels >= kAlphaTableMinPixels && simd_isa() == Isa::kAvx2 &&
+  const Isa isa = simd_isa();
+  const auto narrow_rows = pick(isa, nullptr, transition_rows_narrow_avx2);
+  const auto rows = pick(isa, nullptr, transition_rows_avx2);
+  if (pixels >= kAlphaTableMinPixels && narrow_rows != nullptr && rows != nullptr &&
       vector_walk_allowed(target, map)) {
     NarrowTransition narrow;
     if (narrow_transition(level, span, ramp, narrow)) {
-      transition_rows_narrow_avx2(target.top, target.row_stride(), map.top, map.row_stride(),
-                                  target.width, target.height, narrow);
+      narrow_rows(target.top, target.row_stride(), map.top, map.row_stride(), target.width,
+                  target.height, narrow);
       return;
     }
     std::uint32_t multipliers[256];
     if (transition_multipliers(multipliers, threshold.data(), ramp)) {
-      transition_rows_avx2(target.top, target.row_stride(), map.top, map.row_stride(),
-                           target.width, target.height, multipliers);
+      rows(target.top, target.row_stride(), map.top, map.row_stride(), target.width, target.height,
+           multipliers);
       return;
     }
   }
   if (pixels >= kAlphaTableMinPixels) {
-    auto* table = alloc_should_fail(256 * 256)
-                      ? nullptr
-                      : static_cast<std::uint8_t*>(std::malloc(256 * 256));
-    if (table != nullptr) {
+    const ScratchBuffer buffer(256 * 256, 1);
+    if (buffer.ok()) {
+      std::uint8_t* table = buffer.as<std::uint8_t>();
       for (int g = 0; g < 256; ++g) fill_alpha_row(table + g * 256, threshold[g], ramp);
       walk_transition(target, map,
                       [table](std::uint8_t a, std::uint8_t g) { return table[g * 256 + a]; });
-      std::free(table);
       return;
     }
     // Without the table the per-pixel rule gives the same bytes.
@@ -170,6 +170,17 @@ void transition_in(const BitmapView& target, const BitmapView& map, std::int32_t
   walk_transition(target, map, [&threshold, ramp](std::uint8_t a, std::uint8_t g) {
     return transition_alpha(a, threshold[g], ramp);
   });
+}
+
+std::uint8_t transition_in_by_id(std::int32_t target, std::int32_t grey_map, std::int32_t level,
+                                 std::int32_t span, std::int32_t ramp) noexcept {
+  const auto t = resolve_bitmap(target);
+  if (!t) return kRefused;
+  const auto g = resolve_bitmap(grey_map);
+  if (!g) return kRefused;
+  if (g->width < t->width || g->height < t->height) return kRefused;
+  transition_in(*t, *g, level, span, ramp);
+  return kDone;
 }
 
 }  // namespace zelt

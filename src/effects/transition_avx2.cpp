@@ -11,7 +11,7 @@ void transition_rows_avx2(std::uint8_t* t, std::ptrdiff_t t_stride, const std::u
                           const std::uint32_t multipliers[256]) noexcept {
   const auto* table = reinterpret_cast<const int*>(multipliers);
   const __m256i byte = _mm256_set1_epi32(0xFF);
-  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i color = _mm256_set1_epi32(0x00FFFFFF);
   for (std::int32_t y = 0; y < h; ++y, t -= t_stride, m -= m_stride) {
     std::uint8_t* tp = t;
     const std::uint8_t* mp = m;
@@ -32,7 +32,7 @@ void transition_rows_avx2(std::uint8_t* t, std::ptrdiff_t t_stride, const std::u
       const __m256i a = _mm256_srli_epi32(px, 24);
       const __m256i q = _mm256_srli_epi32(_mm256_mullo_epi32(a, mult), 24);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(tp),
-                          _mm256_or_si256(_mm256_and_si256(px, colour), _mm256_slli_epi32(q, 24)));
+                          _mm256_or_si256(_mm256_and_si256(px, color), _mm256_slli_epi32(q, 24)));
     }
     for (; x < w; ++x, tp += 4, mp += 4)
       tp[3] = static_cast<std::uint8_t>((tp[3] * multipliers[mp[2]]) >> 24);
@@ -43,7 +43,7 @@ void transition_rows_narrow_avx2(std::uint8_t* t, std::ptrdiff_t t_stride, const
                                  std::ptrdiff_t m_stride, std::int32_t w, std::int32_t h,
                                  const NarrowTransition& n) noexcept {
   const __m256i byte = _mm256_set1_epi32(0xFF);
-  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i color = _mm256_set1_epi32(0x00FFFFFF);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i level = _mm256_set1_epi16(n.level);
   const __m256i ramp = _mm256_set1_epi16(n.ramp);
@@ -82,9 +82,9 @@ void transition_rows_narrow_avx2(std::uint8_t* t, std::ptrdiff_t t_stride, const
       const __m256i a0 = _mm256_slli_epi32(_mm256_unpacklo_epi16(alpha, zero), 24);
       const __m256i a1 = _mm256_slli_epi32(_mm256_unpackhi_epi16(alpha, zero), 24);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(tp),
-                          _mm256_or_si256(_mm256_and_si256(p0, colour), a0));
+                          _mm256_or_si256(_mm256_and_si256(p0, color), a0));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(tp + 32),
-                          _mm256_or_si256(_mm256_and_si256(p1, colour), a1));
+                          _mm256_or_si256(_mm256_and_si256(p1, color), a1));
     }
     for (; x < w; ++x, tp += 4, mp += 4) tp[3] = narrow_transition_alpha(n, mp[2], tp[3]);
   }

@@ -6,32 +6,7 @@
 #include "filter/filter.h"
 #include "frame/numeric.h"
 
-#if defined(__SSE2__) && !defined(ZELT_FORCE_SCALAR)
-#include <cpuid.h>
-#include <emmintrin.h>
-
-#include "frame/simd_sse2.h"
-#define ZELT_CONVOLVE_SSE2 1
-#endif
-
 namespace zelt {
-
-bool cpu_has_avx2() noexcept {
-#if defined(ZELT_CONVOLVE_SSE2)
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
-  const bool osxsave = (c & (1u << 27)) != 0, avx = (c & (1u << 28)) != 0;
-  if (!osxsave || !avx) return false;
-  // The operating system saves the vector registers' upper halves.
-  unsigned lo = 0, hi = 0;
-  __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-  if ((lo & 6u) != 6u) return false;
-  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
-  return (b & (1u << 5)) != 0;
-#else
-  return false;
-#endif
-}
 
 SmallDivisor::SmallDivisor(std::int32_t d) noexcept {
   if (d <= 1) return;
@@ -157,126 +132,12 @@ class SourceRows {
   std::int64_t taken_ = -1;
 };
 
-#if defined(ZELT_CONVOLVE_SSE2)
-// The SIMD path works on rows of the copy widened to single (blue, green,
+// The fast paths work on rows of the copy widened to single (blue, green,
 // red, alpha per pixel), kept in a ring of as many rows as the terms span,
-// and computes kStrip neighbouring pixels at once, one pixel's four sums in
-// the four lanes of a vector. Every lane adds its own terms in the list's
-// order, so each pixel gets the scalar sums; the alpha lane is dropped.
-#if defined(__x86_64__)
-constexpr std::int32_t kStrip = 8;
-#else
-constexpr std::int32_t kStrip = 4;
-#endif
-
-void widen_row_sse2(float* out, const std::uint8_t* row, std::int32_t width) noexcept {
-  const __m128i zero = _mm_setzero_si128();
-  std::int32_t x = 0;
-  for (; x + 4 <= width; x += 4, row += 16, out += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-    const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-    _mm_storeu_ps(out + 0, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
-    _mm_storeu_ps(out + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
-    _mm_storeu_ps(out + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
-    _mm_storeu_ps(out + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
-  }
-  for (; x < width; ++x, row += 4, out += 4)
-    for (int c = 0; c < 4; ++c) out[c] = static_cast<float>(row[c]);
-}
-
-// kStrip columns, all of whose samples lie inside the row; frow[i] + 4 × k
-// is term i's widened sample for the k-th column after the first interior
-// one.
-inline void convolve_strip_sse2(std::uint8_t* dst, std::ptrdiff_t k, const float* const* frow,
-                                const CellRow* cells, std::size_t count, __m128 divisor) noexcept {
-  __m128 acc[kStrip];
-  for (auto& a : acc) a = _mm_setzero_ps();
-  for (std::size_t i = 0; i < count; ++i) {
-    const float* p = frow[i] + 4 * k;
-    const __m128 w = _mm_set1_ps(cells[i].weight_f);
-    for (int j = 0; j < kStrip; ++j)
-      acc[j] = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(p + 4 * j), w), acc[j]);
-  }
-  const __m128 top = _mm_set1_ps(255.0f);
-  for (int q = 0; q < kStrip / 4; ++q) {
-    __m128i n[4];
-    for (int j = 0; j < 4; ++j) {
-      const __m128 v = _mm_div_ps(acc[4 * q + j], divisor);
-      n[j] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), top));
-    }
-    sse2::store_colour(dst + 16 * q, _mm_packus_epi16(_mm_packs_epi32(n[0], n[1]),
-                                                      _mm_packs_epi32(n[2], n[3])));
-  }
-}
-
-// Small kernels: kSmallStrip pixels per strip, 16-bit sums of the bytes
-// times the 16-bit weights, in any order (they are exact). The quotient is
-// min(floor(max(s, 0) / d), 255): the mulhi and shift of SmallDivisor, then
-// the saturating pack.
-#if defined(__x86_64__)
-constexpr int kSmallGroups = 2;
-#else
-constexpr int kSmallGroups = 1;
-#endif
-constexpr std::int32_t kSmallStrip = 4 * kSmallGroups;
-
-struct SmallDivideSse2 {
-  explicit SmallDivideSse2(const SmallDivisor& d) noexcept
-      : magic(_mm_set1_epi16(static_cast<short>(d.magic))),
-        shift(_mm_cvtsi32_si128(d.shift)),
-        one(d.one) {}
-  __m128i operator()(__m128i s) const noexcept {
-    const __m128i n = _mm_max_epi16(s, _mm_setzero_si128());
-    return one ? n : _mm_srl_epi16(_mm_mulhi_epu16(n, magic), shift);
-  }
-  __m128i magic, shift;
-  bool one;
-};
-
-// kSmallStrip columns; src[i] + 4 × k is term i's sample for the k-th
-// column after the first interior one.
-inline void small_strip_sse2(std::uint8_t* dst, std::ptrdiff_t k, const std::uint8_t* const* src,
-                             const std::int16_t* weights, std::size_t count,
-                             const SmallDivideSse2& divide) noexcept {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i acc[2 * kSmallGroups];
-  for (auto& a : acc) a = zero;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* p = src[i] + 4 * k;
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i));
-    for (int g = 0; g < kSmallGroups; ++g) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * g));
-      acc[2 * g] = _mm_add_epi16(acc[2 * g], _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), w));
-      acc[2 * g + 1] =
-          _mm_add_epi16(acc[2 * g + 1], _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), w));
-    }
-  }
-  for (int g = 0; g < kSmallGroups; ++g)
-    sse2::store_colour(dst + 16 * g, _mm_packus_epi16(divide(acc[2 * g]), divide(acc[2 * g + 1])));
-}
-
-// Strips from x to `last` inclusive, the last one moved back to end at
-// `last` (it rewrites some columns with the same bytes); x itself when
-// fewer than a strip's columns remain.
-std::int32_t small_strips_sse2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
-                               std::int32_t first, const std::uint8_t* const* src,
-                               const std::int16_t* weights, std::size_t count,
-                               const SmallDivideSse2& divide) noexcept {
-  if (std::int64_t{last} - x + 1 < kSmallStrip) return x;
-  for (; x + kSmallStrip - 1 <= last; x += kSmallStrip)
-    small_strip_sse2(dst_row + std::ptrdiff_t{x} * 4, x - first, src, weights, count, divide);
-  if (x <= last) {
-    const std::int32_t start = last + 1 - kSmallStrip;
-    small_strip_sse2(dst_row + std::ptrdiff_t{start} * 4, start - first, src, weights, count,
-                     divide);
-    x = last + 1;
-  }
-  return x;
-}
-
-// The ring of widened rows: slot sy rem rows holds source row sy. The rows
-// one output row needs are consecutive (clamping keeps them so) and at most
-// `rows` of them, so they never share a slot.
+// and compute a strip of neighbouring pixels at once (filter_simd.h). The
+// ring: slot sy rem rows holds source row sy. The rows one output row needs
+// are consecutive (clamping keeps them so) and at most `rows` of them, so
+// they never share a slot.
 struct WideRing {
   WideRing(std::int64_t span, std::int32_t width, std::int32_t height) noexcept
       : rows(std::min<std::int64_t>(span, height)),
@@ -302,9 +163,7 @@ struct WideRing {
   std::ptrdiff_t stride;
   ScratchBuffer data, owner;
 };
-#endif
 
-#if defined(ZELT_CONVOLVE_SSE2)
 // A small kernel's walk (weights' magnitudes adding up to at most
 // kSmallWeightSum, 1 <= |d| <= 32767): the interior columns lo .. hi in
 // 16-bit strips, the rest pixel by pixel. Terms of weight 0 add nothing and
@@ -313,7 +172,7 @@ struct WideRing {
 // tables cannot be had.
 bool convolve_small(const BitmapView& view, SourceRows& source, const KernelCell* cells,
                     CellRow* rows, std::size_t count, std::int64_t lo, std::int64_t hi,
-                    std::int32_t d) noexcept {
+                    std::int32_t d, Isa isa) noexcept {
   std::size_t terms = 0;
   for (std::size_t i = 0; i < count; ++i) terms += cells[i].weight != 0 ? 1 : 0;
   ScratchBuffer src_buffer(terms, sizeof(const std::uint8_t*));
@@ -328,8 +187,9 @@ bool convolve_small(const BitmapView& view, SourceRows& source, const KernelCell
     ++j;
   }
   const SmallDivisor divisor(d < 0 ? -d : d);
-  const SmallDivideSse2 divide(divisor);
-  const bool avx2 = cpu_has_avx2();
+  // The widest strips first, then the narrower ones for what is left.
+  const auto strips_avx2 = pick(isa, nullptr, convolve_small_strips_avx2);
+  const auto strips_sse2 = pick(isa, convolve_small_strips_sse2, nullptr);
   const std::int32_t width = view.width, height = view.height;
   const float div = static_cast<float>(d);
   const auto first = static_cast<std::int32_t>(lo), last = static_cast<std::int32_t>(hi);
@@ -346,19 +206,19 @@ bool convolve_small(const BitmapView& view, SourceRows& source, const KernelCell
     std::int32_t x = 0;
     for (; x < first; ++x)
       convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
-    if (avx2)
-      x = convolve_small_strips_avx2(dst_row, x, last, first, src, weights, terms, divisor);
-    x = small_strips_sse2(dst_row, x, last, first, src, weights, terms, divide);
+    if (strips_avx2 != nullptr)
+      x = strips_avx2(dst_row, x, last, first, src, weights, terms, divisor);
+    if (strips_sse2 != nullptr)
+      x = strips_sse2(dst_row, x, last, first, src, weights, terms, divisor);
     for (; x < width; ++x)
       convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
   }
   return true;
 }
-#endif
 
 // `copy` null: in place, through a ring of the bitmap's own rows.
 bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCell* cells,
-                  std::size_t count, std::int32_t divisor, bool allow_simd) noexcept {
+                  std::size_t count, std::int32_t divisor, Isa isa) noexcept {
   ScratchBuffer rows_buffer(count, sizeof(CellRow));
   if (!rows_buffer.ok()) return false;
   CellRow* rows = rows_buffer.as<CellRow>();
@@ -386,31 +246,26 @@ bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCe
   const std::int64_t lo = -min_dx, hi = std::int64_t{width} - 1 - max_dx;
   SourceRows source(view, copy, min_dy, max_dy);
   if (!source.ok()) return false;
-#if defined(ZELT_CONVOLVE_SSE2)
-  if (allow_simd && weight_sum <= kSmallWeightSum && divisor >= -32767 && divisor <= 32767 &&
-      hi - lo + 1 >= kSmallStrip &&
-      convolve_small(view, source, cells, rows, count, lo, hi, divisor == 0 ? 1 : divisor))
+  // Strips of kConvolveGroups vectors: 4 × kConvolveGroups pixels with
+  // SSE2, the narrowest, which every fast path has.
+  constexpr std::int64_t kStrip = 4 * kConvolveGroups;
+  if (isa != Isa::kScalar && weight_sum <= kSmallWeightSum && divisor >= -32767 &&
+      divisor <= 32767 && hi - lo + 1 >= kStrip &&
+      convolve_small(view, source, cells, rows, count, lo, hi, divisor == 0 ? 1 : divisor, isa))
     return true;
   // Widened rows and their per-term pointers; without them (or where the
   // products are not exact in single) every pixel takes the scalar path.
-  const bool simd = allow_simd && exact && hi - lo + 1 >= kStrip;
+  const auto strips_avx2 = pick(isa, nullptr, convolve_strips_avx2);
+  const auto strips_sse2 = pick(isa, convolve_strips_sse2, nullptr);
+  const bool simd = strips_sse2 != nullptr && exact && hi - lo + 1 >= kStrip;
   WideRing ring(simd ? max_dy - min_dy + 1 : 0, width, height);
   ScratchBuffer frow_buffer(simd ? count : 0, sizeof(const float*));
   ScratchBuffer weight_buffer(simd ? count : 0, sizeof(float));
   const bool use_ring = simd && ring.ok() && frow_buffer.ok() && weight_buffer.ok();
   const float** frow = frow_buffer.as<const float*>();
   float* weights = weight_buffer.as<float>();
-  const bool avx2 = use_ring && cpu_has_avx2();
   if (use_ring)
     for (std::size_t i = 0; i < count; ++i) weights[i] = rows[i].weight_f;
-  const __m128 div4 = _mm_set1_ps(div);
-#else
-  static_cast<void>(allow_simd);
-  static_cast<void>(exact);
-  static_cast<void>(weight_sum);
-  static_cast<void>(lo);
-  static_cast<void>(hi);
-#endif
 
   std::uint8_t* dst_row = view.top;
   for (std::int32_t y = 0; y < height; ++y, dst_row -= view.row_stride()) {
@@ -419,22 +274,18 @@ bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCe
       const auto sy = static_cast<std::int32_t>(
           std::clamp<std::int64_t>(std::int64_t{y} + cells[i].dy, 0, std::int64_t{height} - 1));
       rows[i].row = source.row(sy);
-#if defined(ZELT_CONVOLVE_SSE2)
       // Column first + dx, inside the row: strips index from `first`.
       if (use_ring) frow[i] = ring.row(sy, source, width) + 4 * (lo + rows[i].dx);
-#endif
     }
     std::int32_t x = 0;
-#if defined(ZELT_CONVOLVE_SSE2)
     if (use_ring) {
       const auto first = static_cast<std::int32_t>(lo), last = static_cast<std::int32_t>(hi);
       for (; x < first; ++x)
         convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
-      if (avx2) x = convolve_strips_avx2(dst_row, x, last, first, frow, weights, count, div);
-      for (; x + kStrip - 1 <= last; x += kStrip)
-        convolve_strip_sse2(dst_row + std::ptrdiff_t{x} * 4, x - first, frow, rows, count, div4);
+      if (strips_avx2 != nullptr)
+        x = strips_avx2(dst_row, x, last, first, frow, weights, count, div);
+      x = strips_sse2(dst_row, x, last, first, frow, weights, count, div);
     }
-#endif
     for (; x < width; ++x)
       convolve_pixel(dst_row + std::ptrdiff_t{x} * 4, x, width, rows, count, div);
   }
@@ -445,17 +296,17 @@ bool convolve_run(const BitmapView& view, const BitmapView* copy, const KernelCe
 
 bool convolve_cells(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
                     std::size_t count, std::int32_t divisor) noexcept {
-  return convolve_run(view, &copy, cells, count, divisor, true);
+  return convolve_run(view, &copy, cells, count, divisor, simd_isa());
 }
 
 bool convolve_cells_in_place(const BitmapView& view, const KernelCell* cells, std::size_t count,
                              std::int32_t divisor) noexcept {
-  return convolve_run(view, nullptr, cells, count, divisor, true);
+  return convolve_run(view, nullptr, cells, count, divisor, simd_isa());
 }
 
-bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
-                           std::size_t count, std::int32_t divisor) noexcept {
-  return convolve_run(view, &copy, cells, count, divisor, false);
+bool convolve_cells_walk(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
+                         std::size_t count, std::int32_t divisor) noexcept {
+  return convolve_run(view, &copy, cells, count, divisor, Isa::kScalar);
 }
 
 bool convolve_kernel(const BitmapView& view, std::int32_t kernel_width, std::int32_t kernel_height,

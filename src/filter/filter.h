@@ -4,34 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
-#include "compose/compose.h"
 #include "frame/frame.h"
+#include "frame/geometry.h"
+#include "frame/scratch.h"
+#include "frame/simd.h"
 
 namespace zelt {
-
-// Temporary memory of one call: taken with a non-throwing allocation and
-// released by the destructor on every path. Sizes are computed in 64 bits
-// and anything larger than an object may be (PTRDIFF_MAX bytes) is refused
-// without asking the allocator. ok() is false when the memory could not be
-// had; the call then changes nothing.
-class ScratchBuffer {
- public:
-  ScratchBuffer(std::uint64_t count, std::size_t item_size) noexcept;
-  ~ScratchBuffer() { std::free(data_); }
-  ScratchBuffer(const ScratchBuffer&) = delete;
-  ScratchBuffer& operator=(const ScratchBuffer&) = delete;
-
-  bool ok() const noexcept { return data_ != nullptr; }
-  template <class T>
-  T* as() const noexcept {
-    return static_cast<T*>(data_);
-  }
-
- private:
-  void* data_ = nullptr;
-};
 
 // A byte-for-byte copy of a bitmap's whole pixel block, with the same
 // addressing as the bitmap (top row at top, rows toward lower addresses).
@@ -70,19 +49,28 @@ bool convolve_cells(const BitmapView& view, const BitmapView& copy, const Kernel
 bool convolve_cells_in_place(const BitmapView& view, const KernelCell* cells, std::size_t count,
                              std::int32_t divisor) noexcept;
 // The scalar reference of convolve_cells, pixel by pixel.
-bool convolve_cells_scalar(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
-                           std::size_t count, std::int32_t divisor) noexcept;
+bool convolve_cells_walk(const BitmapView& view, const BitmapView& copy, const KernelCell* cells,
+                         std::size_t count, std::int32_t divisor) noexcept;
 
-// The interior strips of convolve_cells with 256-bit vectors, from x while
-// whole strips end at or before `last`; returns the first column not done.
+// A convolution strip spans kConvolveGroups vectors of pixels: two on
+// x86-64, one on 32-bit x86, where fewer registers hold the sums.
+inline constexpr int kConvolveGroups = sizeof(void*) == 8 ? 2 : 1;
+
+// The interior strips of convolve_cells, kConvolveGroups vectors of pixels
+// each (4 or 8 pixels with SSE2, 8 or 16 with AVX2), from x while whole
+// strips end at or before `last`; returns the first column not done.
 // frow[i] points at term i's widened sample (single blue, green, red,
 // alpha) for column `first`; weights[i] is its weight in single. Only for
-// terms whose products are exact in single; only where cpu_has_avx2().
+// terms whose products are exact in single.
+std::int32_t convolve_strips_sse2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                                  std::int32_t first, const float* const* frow,
+                                  const float* weights, std::size_t count, float divisor) noexcept;
 std::int32_t convolve_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
                                   std::int32_t first, const float* const* frow,
                                   const float* weights, std::size_t count, float divisor) noexcept;
-// Whether this processor and its operating system run 256-bit AVX2 code.
-bool cpu_has_avx2() noexcept;
+// A row of `width` pixels widened to single, blue, green, red, alpha per
+// pixel: the samples the strips above read.
+void widen_row_sse2(float* out, const std::uint8_t* row, std::int32_t width) noexcept;
 
 // Kernels whose weights' magnitudes add up to at most kSmallWeightSum: every
 // term and every partial sum is an integer of magnitude at most
@@ -109,12 +97,17 @@ struct SmallDivisor {
   bool one = true;
 };
 
-// The interior strips of a small kernel with 256-bit vectors, 16-bit sums,
-// from x to `last` inclusive (a last strip may overlap the one before it);
+// The interior strips of a small kernel, kConvolveGroups vectors of pixels
+// each, 16-bit sums, from x to `last` inclusive (a last strip may overlap
+// the one before it);
 // returns the first column not done, x itself when fewer than a strip's
 // columns remain. src[i] points at term i's byte sample for column `first`;
 // weights holds eight copies of each term's 16-bit weight (the divisor's
-// sign folded in), `divisor` its magnitude. Only where cpu_has_avx2().
+// sign folded in), `divisor` its magnitude.
+std::int32_t convolve_small_strips_sse2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
+                                        std::int32_t first, const std::uint8_t* const* src,
+                                        const std::int16_t* weights, std::size_t count,
+                                        const SmallDivisor& divisor) noexcept;
 std::int32_t convolve_small_strips_avx2(std::uint8_t* dst_row, std::int32_t x, std::int32_t last,
                                         std::int32_t first, const std::uint8_t* const* src,
                                         const std::int16_t* weights, std::size_t count,
@@ -157,7 +150,14 @@ struct ProjectiveMap {
 // (tested before truncation, so -0.5 is outside and -0.0 inside) give
 // 0, 0, 0, 0. false (nothing changed) when the working copy cannot be had.
 bool project(const BitmapView& view, const ProjectiveMap& map) noexcept;
-bool project_scalar(const BitmapView& view, const ProjectiveMap& map) noexcept;
+// The same pixel by pixel: the reference of the fast path.
+bool project_walk(const BitmapView& view, const ProjectiveMap& map) noexcept;
+// The columns of one memory row in steps of four, as project does them:
+// `row` the row's first pixel, nu, nv, nw the forms at its column 0, `copy`
+// the working copy. Returns the columns done (a multiple of 4).
+std::int32_t project_row_sse2(std::uint8_t* row, std::int32_t width, const BitmapView& copy,
+                              const ProjectiveMap& t, std::int32_t nu, std::int32_t nv,
+                              std::int32_t nw) noexcept;
 
 // ---- pixelize -----------------------------------------------------------
 
@@ -197,12 +197,12 @@ std::int32_t block_count(std::int32_t size, std::int32_t block) noexcept;
 void pixelize(const BitmapView& view, std::int32_t block_width, std::int32_t block_height) noexcept;
 // The same, block by block through accumulate_region and fill_region; the
 // reference, and the fallback when pixelize cannot have its row of sums.
-void pixelize_by_block(const BitmapView& view, std::int32_t block_width,
-                       std::int32_t block_height) noexcept;
+void pixelize_walk(const BitmapView& view, std::int32_t block_width,
+                   std::int32_t block_height) noexcept;
 
 // ---- radial ripple ------------------------------------------------------
 
-struct RippleArgs {
+struct RippleCircleArgs {
   std::int32_t cx, cy, phase, length, amplitude, radius;
 };
 
@@ -210,8 +210,8 @@ struct RippleArgs {
 // k = amplitude × sin(((e × π) × 2) / length + 3π/2) / 100 with
 // e = (phase + k) rem length (exact, truncating). Every step in double,
 // the sine the library's own (frame/sine.h), so every build agrees.
-float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplitude,
-                    std::int32_t k) noexcept;
+float ripple_circle_factor(std::int32_t phase, std::int32_t length, std::int32_t amplitude,
+                           std::int32_t k) noexcept;
 
 // Scales bytes 0-2 of every pixel whose truncated single-precision distance
 // d from the centre is at most the radius by the factor for d rem length;
@@ -221,27 +221,30 @@ float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplit
 // the box, never by the length. The
 // sine is evaluated at most once per table step, and only for steps that
 // occur.
-bool ripple_circle(const BitmapView& view, const RippleArgs& args) noexcept;
-// The walk of one row with AVX2, eight pixels per step from column x up to
-// x1 while every lane's distance stays in the 32-bit range; pixels whose
-// distance d is at most the radius take by_distance[d − d_min] where that
-// index lies in 0..n − 1. The table holds kRipplePadding entries of 1
-// after its n factors. Returns the number of pixels done.
-inline constexpr std::int64_t kRipplePadding = 16;
-std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
-                             std::int32_t x1, float cx, float dy2, std::int32_t radius,
-                             const float* by_distance, std::int64_t d_min,
-                             std::int64_t n) noexcept;
-// The mirrored walk's AVX2 steps. ripple_factors_avx2 writes to g[i], for
+bool ripple_circle(const BitmapView& view, const RippleCircleArgs& args) noexcept;
+// The walk of one row, eight pixels per step with AVX2 (four with SSE2),
+// from column x up to x1 while every lane's distance stays in the 32-bit
+// range; pixels whose distance d is at most the radius take
+// by_distance[d − d_min] where that index lies in 0..n − 1. The table holds
+// kRippleCirclePadding entries of 1 after its n factors. Returns the number
+// of pixels done.
+inline constexpr std::int64_t kRippleCirclePadding = 16;
+std::int32_t ripple_circle_row_sse2(std::uint8_t* p, std::int32_t x, std::int32_t x1, float cx,
+                                    float dy2, std::int32_t radius, const float* by_distance,
+                                    std::int64_t d_min, std::int64_t n) noexcept;
+std::int32_t ripple_circle_row_avx2(std::uint8_t* p, std::int32_t x, std::int32_t x1, float cx,
+                                    float dy2, std::int32_t radius, const float* by_distance,
+                                    std::int64_t d_min, std::int64_t n) noexcept;
+// The mirrored walk's AVX2 steps. ripple_circle_factors_avx2 writes to g[i], for
 // i in 0 .. count − 1 rounded up to a multiple of 8, the factor of a pixel
 // at column offset k = k_lo + i from the centre in a row whose squared
 // offset is dy2 (1 where d > radius or outside the table); exact for
-// offsets below 2^23. ripple_apply_avx2 scales count pixels from p by
+// offsets below 2^23. ripple_circle_apply_avx2 scales count pixels from p by
 // f[0 .. count − 1], reading up to 8 entries past the last.
-void ripple_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
-                         std::int32_t radius, const float* by_distance, std::int64_t d_min,
-                         std::int64_t n) noexcept;
-void ripple_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noexcept;
-bool ripple_circle_scalar(const BitmapView& view, const RippleArgs& args) noexcept;
+void ripple_circle_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
+                                std::int32_t radius, const float* by_distance, std::int64_t d_min,
+                                std::int64_t n) noexcept;
+void ripple_circle_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noexcept;
+bool ripple_circle_walk(const BitmapView& view, const RippleCircleArgs& args) noexcept;
 
 }  // namespace zelt

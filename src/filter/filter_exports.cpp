@@ -48,7 +48,7 @@ ZELT_API int32_t ZELT_CALL BitmapRippleCircle(int32_t bitmap, int32_t cx, int32_
                                               int32_t length, int32_t amplitude, int32_t radius) {
   const auto view = resolve_bitmap(bitmap);
   if (!view) return 0;
-  return ripple_circle(*view, RippleArgs{cx, cy, phase, length, amplitude, radius}) ? 1 : 0;
+  return ripple_circle(*view, RippleCircleArgs{cx, cy, phase, length, amplitude, radius}) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -4,25 +4,19 @@
 #include <cmath>
 #include <cstring>
 
-#include "draw/draw.h"
 #include "filter/filter.h"
+#include "frame/fill_rows.h"
 #include "frame/numeric.h"
 
 namespace zelt {
 
 void accumulate_region(const BitmapView& view, Rect r, ColorSum& sum) noexcept {
-  const std::int32_t width = view.width, height = view.height;
-  std::int64_t x = r.x, y = r.y, w = r.w, h = r.h;
-  if (x > width) x = width;
-  if (y > height) y = height;
-  if (x < 0) x = 0;
-  if (y < 0) y = 0;
-  if (x + w > width) w = width - x;
-  if (y + h > height) h = height - y;
-  if (w <= 0 || h <= 0) return;
+  // A negative size, refused by the clip, adds nothing, as does an empty one.
+  const auto c = clip_origin_rect(view.width, view.height, r);
+  if (!c || c->w <= 0 || c->h <= 0) return;
+  const std::int64_t w = c->w, h = c->h;
   std::uint64_t blue = 0, green = 0, red = 0, alpha = 0;
-  const std::uint8_t* row =
-      view.pixel_at(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+  const std::uint8_t* row = view.pixel_at(c->x, c->y);
   for (std::int64_t j = 0; j < h; ++j, row -= view.row_stride()) {
     const std::uint8_t* p = row;
     for (std::int64_t i = 0; i < w; ++i, p += 4) {
@@ -45,8 +39,8 @@ std::int32_t block_count(std::int32_t size, std::int32_t block) noexcept {
   return truncate_i32(static_cast<float>(std::ceil(static_cast<double>(quotient))));
 }
 
-void pixelize_by_block(const BitmapView& view, std::int32_t block_width,
-                       std::int32_t block_height) noexcept {
+void pixelize_walk(const BitmapView& view, std::int32_t block_width,
+                   std::int32_t block_height) noexcept {
   const std::int32_t nx = block_count(view.width, block_width);
   const std::int32_t ny = block_count(view.height, block_height);
   // From 2^24 pixels on, the single-precision count can exceed the blocks
@@ -109,7 +103,7 @@ void pixelize(const BitmapView& view, std::int32_t block_width,
   ScratchBuffer pattern_buffer(row_bytes, 1);
   if (std::min<std::int64_t>(bh, height) > 16843009 || !column_buffer.ok() ||
       !pattern_buffer.ok()) {
-    pixelize_by_block(view, block_width, block_height);
+    pixelize_walk(view, block_width, block_height);
     return;
   }
   std::uint32_t* column_sums = column_buffer.as<std::uint32_t>();
@@ -138,15 +132,15 @@ void pixelize(const BitmapView& view, std::int32_t block_width,
       const std::uint32_t* c = column_sums + 4 * x0;
       for (std::int64_t x = 0; x < n; ++x, c += 4)
         for (int b = 0; b < 4; ++b) sum[b] += c[b];
-      std::uint8_t colour[4];
+      std::uint8_t color[4];
       if (n == bw) {
-        for (int b = 0; b < 4; ++b) colour[b] = full.divide(sum[b]);
+        for (int b = 0; b < 4; ++b) color[b] = full.divide(sum[b]);
       } else {  // the last block of the row, cut at the right edge
         const BlockDivider cut(n * rows);
-        for (int b = 0; b < 4; ++b) colour[b] = cut.divide(sum[b]);
+        for (int b = 0; b < 4; ++b) color[b] = cut.divide(sum[b]);
       }
       std::uint8_t* out = pattern + 4 * x0;
-      for (std::int64_t x = 0; x < n; ++x, out += 4) std::memcpy(out, colour, 4);
+      for (std::int64_t x = 0; x < n; ++x, out += 4) std::memcpy(out, color, 4);
     }
     std::uint8_t* dst = first_row;
     for (std::int64_t r = 0; r < rows; ++r, dst -= view.row_stride())

@@ -5,11 +5,6 @@
 #include "filter/filter.h"
 #include "frame/numeric.h"
 
-#if defined(__SSE2__) && !defined(ZELT_FORCE_SCALAR)
-#include <emmintrin.h>
-#define ZELT_PROJECT_SSE2 1
-#endif
-
 namespace zelt {
 
 namespace {
@@ -39,15 +34,13 @@ inline void project_pixel(std::uint8_t* dst, const BitmapView& copy, float width
   std::memcpy(dst, src, 4);
 }
 
-bool project_run(const BitmapView& view, const ProjectiveMap& t, bool allow_simd) noexcept {
+bool project_run(const BitmapView& view, const ProjectiveMap& t, Isa isa) noexcept {
   const WorkingCopy wc(view);
   if (!wc.ok()) return false;
   const std::int32_t width = view.width, height = view.height;
   if (width <= 0 || height <= 0) return true;
   const float width_f = static_cast<float>(width), height_f = static_cast<float>(height);
-#if !defined(ZELT_PROJECT_SSE2)
-  static_cast<void>(allow_simd);
-#endif
+  const auto row_sse2 = pick(isa, project_row_sse2, nullptr);
 
   // Memory row m runs from the bottom row (at base) upward. The forms are
   // stepped by their column factors; in wrapping arithmetic this equals
@@ -58,55 +51,12 @@ bool project_run(const BitmapView& view, const ProjectiveMap& t, bool allow_simd
     std::int32_t nv = wrap_add(wrap_mul(t.e, m), t.f);
     std::int32_t nw = wrap_add(wrap_mul(t.h, m), t.k);
     std::int32_t x = 0;
-#if defined(ZELT_PROJECT_SSE2)
-    if (allow_simd && width >= 4) {
-      const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-      const auto lane_forms = [&](std::int32_t factor, std::int32_t start) {
-        // start + factor × lane, 32-bit wrapping (paddd and the low half of
-        // the product both wrap).
-        const __m128i f = _mm_set1_epi32(factor);
-        const __m128i even = _mm_mul_epu32(f, lanes);
-        const __m128i odd = _mm_mul_epu32(f, _mm_srli_si128(lanes, 4));
-        const __m128i prod = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                                                _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-        return _mm_add_epi32(_mm_set1_epi32(start), prod);
-      };
-      __m128i vu = lane_forms(t.a, nu), vv = lane_forms(t.d, nv), vw = lane_forms(t.g, nw);
-      const __m128i step_u = _mm_set1_epi32(wrap_mul(t.a, 4));
-      const __m128i step_v = _mm_set1_epi32(wrap_mul(t.d, 4));
-      const __m128i step_w = _mm_set1_epi32(wrap_mul(t.g, 4));
-      const __m128 zero = _mm_setzero_ps(), thousandth = _mm_set1_ps(0.001f);
-      const __m128 wv = _mm_set1_ps(width_f), hv = _mm_set1_ps(height_f);
-      for (; x + 4 <= width; x += 4) {
-        const __m128i is_zero = _mm_cmpeq_epi32(vw, _mm_setzero_si128());
-        const __m128 den = _mm_or_ps(_mm_and_ps(_mm_castsi128_ps(is_zero), thousandth),
-                                     _mm_andnot_ps(_mm_castsi128_ps(is_zero), _mm_cvtepi32_ps(vw)));
-        const __m128 u = _mm_div_ps(_mm_cvtepi32_ps(vu), den);
-        const __m128 v = _mm_div_ps(_mm_cvtepi32_ps(vv), den);
-        const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(u, zero), _mm_cmplt_ps(u, wv)),
-                                         _mm_and_ps(_mm_cmpge_ps(v, zero), _mm_cmplt_ps(v, hv)));
-        alignas(16) std::int32_t su[4], sv[4], in[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(su), _mm_cvttps_epi32(u));
-        _mm_store_si128(reinterpret_cast<__m128i*>(sv), _mm_cvttps_epi32(v));
-        _mm_store_si128(reinterpret_cast<__m128i*>(in), _mm_castps_si128(inside));
-        for (int j = 0; j < 4; ++j) {
-          std::uint8_t* dst = row + std::ptrdiff_t{x + j} * 4;
-          if (in[j] == 0) {
-            std::memset(dst, 0, 4);
-          } else {
-            std::memcpy(dst,
-                        wc.copy.base + wc.copy.row_stride() * sv[j] + std::ptrdiff_t{su[j]} * 4, 4);
-          }
-        }
-        vu = _mm_add_epi32(vu, step_u);
-        vv = _mm_add_epi32(vv, step_v);
-        vw = _mm_add_epi32(vw, step_w);
-      }
+    if (row_sse2 != nullptr && width >= 4) {
+      x = row_sse2(row, width, wc.copy, t, nu, nv, nw);
       nu = wrap_add(nu, wrap_mul(t.a, x));
       nv = wrap_add(nv, wrap_mul(t.d, x));
       nw = wrap_add(nw, wrap_mul(t.g, x));
     }
-#endif
     for (; x < width; ++x) {
       project_pixel(row + std::ptrdiff_t{x} * 4, wc.copy, width_f, height_f, nu, nv, nw);
       nu = wrap_add(nu, t.a);
@@ -120,11 +70,11 @@ bool project_run(const BitmapView& view, const ProjectiveMap& t, bool allow_simd
 }  // namespace
 
 bool project(const BitmapView& view, const ProjectiveMap& map) noexcept {
-  return project_run(view, map, true);
+  return project_run(view, map, simd_isa());
 }
 
-bool project_scalar(const BitmapView& view, const ProjectiveMap& map) noexcept {
-  return project_run(view, map, false);
+bool project_walk(const BitmapView& view, const ProjectiveMap& map) noexcept {
+  return project_run(view, map, Isa::kScalar);
 }
 
 }  // namespace zelt

@@ -1,5 +1,6 @@
 // The choice of a fast path: which instruction set a call may use, asked of
-// the CPU inside the call. The library keeps no flag of its own.
+// the CPU inside the call, and the kernel that goes with it. The library
+// keeps no flag of its own.
 #pragma once
 
 #include <cstddef>
@@ -9,16 +10,46 @@ namespace zelt {
 
 enum class Isa { kScalar, kSse2, kAvx2 };
 
-// The widest instruction set the fast paths may use: SSE2 is the baseline of
-// both builds (x86-64, and the 32-bit DLL built with -msse2); AVX2 where the
-// CPU and the operating system support it, as the compiler's runtime reports
-// it. With ZELT_FORCE_SCALAR, and off x86, always kScalar.
+// The widest instruction set the fast paths may use, the only CPU query of
+// the library: SSE2 is the baseline of both builds (x86-64, and the 32-bit
+// DLL built with -msse2); AVX2 where the CPU supports it and the operating
+// system saves its registers, as the compiler's runtime reports it. With
+// ZELT_FORCE_SCALAR, and off x86, always kScalar; with ZELT_MAX_ISA 1 (the
+// build option ZELT_MAX_ISA=sse2, which CI runs natively and as the DLL)
+// never more than kSse2, so every SSE2 path runs on an AVX2 machine too.
+//
+// Cost: __builtin_cpu_supports runs no cpuid. It tests one bit of the CPU
+// model that the compiler's runtime (libgcc, linked into the DLL) fills once
+// when the program or the DLL is loaded, before any export can run; the
+// query is a load, a test and a branch, so core functions ask it on every
+// call rather than keep an answer of their own.
 inline Isa simd_isa() noexcept {
 #if defined(ZELT_FORCE_SCALAR) || !(defined(__x86_64__) || defined(__i386__))
   return Isa::kScalar;
+#elif defined(ZELT_MAX_ISA) && ZELT_MAX_ISA < 2
+  return Isa::kSse2;
 #else
   return __builtin_cpu_supports("avx2") ? Isa::kAvx2 : Isa::kSse2;
 #endif
+}
+
+// The kernel a call runs on instruction set `isa`: the AVX2 one where isa
+// is kAvx2 and there is one, else the SSE2 one where isa is not kScalar;
+// null where the call has no fast path and keeps its scalar rule. A missing
+// kernel is passed as nullptr. Core functions choose with it, never an
+// export: pick(simd_isa(), blt_alpha_rows_sse2, blt_alpha_rows_avx2).
+template <class F>
+constexpr F pick(Isa isa, F sse2, F avx2) noexcept {
+  if (isa == Isa::kAvx2 && avx2 != nullptr) return avx2;
+  return isa == Isa::kScalar ? nullptr : sse2;
+}
+template <class F>
+constexpr F pick(Isa isa, F sse2, std::nullptr_t) noexcept {
+  return pick(isa, sse2, F{nullptr});
+}
+template <class F>
+constexpr F pick(Isa isa, std::nullptr_t, F avx2) noexcept {
+  return pick(isa, F{nullptr}, avx2);
 }
 
 // True when the byte ranges [a, a + a_bytes) and [b, b + b_bytes) share a

@@ -5,7 +5,12 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "frame/simd_ops.h"
+#include "frame/simd_sse2.h"
 
 namespace zelt::avx2 {
 
@@ -24,10 +29,84 @@ inline __m256i select(__m256i mask, __m256i a, __m256i b) noexcept {
 
 // The colour bytes of eight pixels stored at p, keeping the alpha bytes
 // already there.
-inline void store_colour(std::uint8_t* p, __m256i bytes) noexcept {
+inline void store_color(std::uint8_t* p, __m256i bytes) noexcept {
   auto* out = reinterpret_cast<__m256i*>(p);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   _mm256_storeu_si256(out, select(alpha, _mm256_loadu_si256(out), bytes));
+}
+
+// ---- pixels as 32-bit lanes: eight pixels per vector, b g r a from the low
+// byte up.
+
+// The alpha byte of every pixel.
+inline __m256i alpha_bytes() noexcept { return _mm256_set1_epi32(static_cast<int>(0xFF000000u)); }
+// The alpha bytes of x, the colour bytes 0.
+inline __m256i alpha_of(__m256i x) noexcept { return _mm256_and_si256(x, alpha_bytes()); }
+
+// Byte k of each pixel, zero-extended to its lane: by a shift and a mask, or
+// by one byte shuffle.
+inline __m256i byte_lane(__m256i x, int k) noexcept {
+  return _mm256_and_si256(_mm256_srli_epi32(x, 8 * k), _mm256_set1_epi32(0xFF));
+}
+inline __m256i byte_lane_shuffled(__m256i x, int k) noexcept {
+  const auto b = [k](int i) { return static_cast<char>(k + i); };
+  constexpr char z = -1;
+  return _mm256_shuffle_epi8(
+      x, _mm256_setr_epi8(b(0), z, z, z, b(4), z, z, z, b(8), z, z, z, b(12), z, z, z, b(0), z, z,
+                          z, b(4), z, z, z, b(8), z, z, z, b(12), z, z, z));
+}
+
+// Bytes 0, 1, 2 from three lanes of 0..255 and alpha from x.
+inline __m256i join(__m256i x, __m256i c0, __m256i c1, __m256i c2) noexcept {
+  return _mm256_or_si256(_mm256_or_si256(alpha_of(x), c0),
+                         _mm256_or_si256(_mm256_slli_epi32(c1, 8), _mm256_slli_epi32(c2, 16)));
+}
+
+// Bytes 0, 1, 2 from three lanes of at most 255, a lane below 0 giving 0
+// (vpackusdw saturates it), and alpha from x: packed as (b0 × 4, b1 × 4,
+// b2 × 4, alpha × 4) per half and shuffled back into pixel order.
+inline __m256i pack_color(__m256i x, __m256i c0, __m256i c1, __m256i c2) noexcept {
+  const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4,
+                                         8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const __m256i words01 = _mm256_packus_epi32(c0, c1);
+  const __m256i words2a = _mm256_packus_epi32(c2, _mm256_srli_epi32(x, 24));
+  return _mm256_shuffle_epi8(_mm256_packus_epi16(words01, words2a), order);
+}
+
+// A byte of each pixel copied into both bytes of a 16-bit lane (x·257):
+// bytes `first` and `second` of each pixel into its low and high lane.
+inline __m256i twice(__m256i px, int first, int second) noexcept {
+  const auto b = [](int i) { return static_cast<char>(i); };
+  const int f = first, g = second;
+  return _mm256_shuffle_epi8(
+      px,
+      _mm256_setr_epi8(b(f), b(f), b(g), b(g), b(f + 4), b(f + 4), b(g + 4), b(g + 4), b(f + 8),
+                       b(f + 8), b(g + 8), b(g + 8), b(f + 12), b(f + 12), b(g + 12), b(g + 12),
+                       b(f), b(f), b(g), b(g), b(f + 4), b(f + 4), b(g + 4), b(g + 4), b(f + 8),
+                       b(f + 8), b(g + 8), b(g + 8), b(f + 12), b(f + 12), b(g + 12), b(g + 12)));
+}
+
+// The last n (1..7) pixels at p through a buffer: loaded from it, mapped,
+// stored back, so nothing beyond the pixels is read or written.
+template <class Map>
+inline void map_tail(std::uint8_t* p, std::size_t n, const Map& map) noexcept {
+  alignas(32) std::uint8_t buf[32] = {};
+  const std::size_t bytes = n * 4;
+  std::memcpy(buf, p, bytes);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(buf),
+                     map(_mm256_load_si256(reinterpret_cast<const __m256i*>(buf))));
+  std::memcpy(p, buf, bytes);
+}
+
+// Runs map over n packed pixels, eight at a time, the last n mod 8 through
+// a buffer.
+template <class Map>
+inline void each_eight(std::uint8_t* p, std::size_t n, const Map& map) noexcept {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8, p += 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                        map(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))));
+  if (i < n) map_tail(p, n - i, map);
 }
 
 // The 256-bit form of sse2::Ops: eight pixels per load, and the widening
@@ -120,6 +199,35 @@ struct Ops {
     q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r, _mm256_set1_epi32(65024)));
     return _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_setzero_si256(), r));
   }
+  static V load_repeat16(const std::uint8_t* p) noexcept {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  }
+  static V mulhi(V a, V b) noexcept { return _mm256_mulhi_epu16(a, b); }
+  static V srl16(V x, __m128i count) noexcept { return _mm256_srl_epi16(x, count); }
+  static void store_color(std::uint8_t* p, V bytes) noexcept { avx2::store_color(p, bytes); }
+
+  // Single-precision lanes: two pixels' blue, green, red, alpha per vector.
+  using F = __m256;
+  static constexpr int kSumVectors = 2;
+  static F loadf(const float* p) noexcept { return _mm256_loadu_ps(p); }
+  static F setf(float x) noexcept { return _mm256_set1_ps(x); }
+  static F zerof() noexcept { return _mm256_setzero_ps(); }
+  static F addf(F a, F b) noexcept { return _mm256_add_ps(a, b); }
+  static F mulf(F a, F b) noexcept { return _mm256_mul_ps(a, b); }
+  static void store_color_sums(std::uint8_t* p, const F* sums, F divisor) noexcept {
+    const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f);
+    const __m256i ia = _mm256_cvttps_epi32(
+        _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(sums[0], divisor), zero), top));
+    const __m256i ib = _mm256_cvttps_epi32(
+        _mm256_min_ps(_mm256_max_ps(_mm256_div_ps(sums[1], divisor), zero), top));
+    const __m128i words0 =
+        _mm_packs_epi32(_mm256_castsi256_si128(ia), _mm256_extracti128_si256(ia, 1));
+    const __m128i words1 =
+        _mm_packs_epi32(_mm256_castsi256_si128(ib), _mm256_extracti128_si256(ib, 1));
+    sse2::store_color(p, _mm_packus_epi16(words0, words1));
+  }
 };
+
+static_assert(LaneOps<Ops>, "avx2::Ops offers every lane operation of the fast paths");
 
 }  // namespace zelt::avx2

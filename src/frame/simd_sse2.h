@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "frame/simd_ops.h"
+
 namespace zelt::sse2 {
 
 // x / 255, truncated, in every unsigned 16-bit lane, exact for 0..65535:
@@ -27,7 +29,7 @@ inline __m128i select(__m128i mask, __m128i a, __m128i b) noexcept {
 
 // The colour bytes of four pixels stored at p, keeping the alpha bytes
 // already there.
-inline void store_colour(std::uint8_t* p, __m128i bytes) noexcept {
+inline void store_color(std::uint8_t* p, __m128i bytes) noexcept {
   auto* out = reinterpret_cast<__m128i*>(p);
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   _mm_storeu_si128(out, select(alpha, _mm_loadu_si128(out), bytes));
@@ -119,6 +121,57 @@ struct Ops {
     q = _mm_sub_epi32(q, _mm_cmpgt_epi32(r, _mm_set1_epi32(65024)));
     return _mm_add_epi32(q, _mm_cmplt_epi32(r, _mm_setzero_si128()));
   }
+  static V sub32(V a, V b) noexcept { return _mm_sub_epi32(a, b); }
+  // The low 32 bits of the products of 32-bit lanes (wrapping), from the
+  // two 64-bit products of the even and of the odd lanes.
+  static V mullo32(V a, V b) noexcept {
+    const V even = _mm_mul_epu32(a, b);
+    const V odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+  }
+  static V max_s32(V a, V b) noexcept { return select(_mm_cmpgt_epi32(a, b), a, b); }
+  static bool any(V mask) noexcept { return _mm_movemask_epi8(mask) != 0; }
+  // x / d in 32-bit lanes for 0 <= x < 2^24 and 1 <= d < 2^24: the
+  // single-precision quotient (x and d are exact there, so it is at most
+  // one off) corrected by the remainder.
+  static V div_exact32(V x, V d) noexcept {
+    V q = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(x), _mm_cvtepi32_ps(d)));
+    q = _mm_add_epi32(q, _mm_cmpgt_epi32(mullo32(q, d), x));  // q·d > x: one less
+    const V r = _mm_sub_epi32(x, mullo32(q, d));
+    return _mm_sub_epi32(q, _mm_cmpgt_epi32(r, _mm_sub_epi32(d, _mm_set1_epi32(1))));
+  }
+  // The 16 bytes at p in every 128-bit half.
+  static V load_repeat16(const std::uint8_t* p) noexcept { return load(p); }
+  // The high 16 bits of the unsigned products of 16-bit lanes.
+  static V mulhi(V a, V b) noexcept { return _mm_mulhi_epu16(a, b); }
+  // 16-bit lanes shifted right by the count in the low 64 bits of `count`.
+  static V srl16(V x, __m128i count) noexcept { return _mm_srl_epi16(x, count); }
+  static void store_color(std::uint8_t* p, V bytes) noexcept { sse2::store_color(p, bytes); }
+
+  // Single-precision lanes: one pixel's blue, green, red, alpha per vector.
+  using F = __m128;
+  static constexpr int kSumVectors = 4;  // vectors of four pixels' sums
+  static F loadf(const float* p) noexcept { return _mm_loadu_ps(p); }
+  static F setf(float x) noexcept { return _mm_set1_ps(x); }
+  static F zerof() noexcept { return _mm_setzero_ps(); }
+  static F addf(F a, F b) noexcept { return _mm_add_ps(a, b); }
+  static F mulf(F a, F b) noexcept { return _mm_mul_ps(a, b); }
+  // Four pixels' sums (kSumVectors vectors) divided by the divisor, each
+  // quotient limited to 0..255 (NaN to 0) and truncated; the colour bytes
+  // stored at p, its alpha bytes kept.
+  static void store_color_sums(std::uint8_t* p, const F* sums, F divisor) noexcept {
+    const __m128 top = _mm_set1_ps(255.0f);
+    __m128i n[4];
+    for (int j = 0; j < 4; ++j) {
+      const __m128 v = _mm_div_ps(sums[j], divisor);
+      n[j] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), top));
+    }
+    sse2::store_color(p,
+                      _mm_packus_epi16(_mm_packs_epi32(n[0], n[1]), _mm_packs_epi32(n[2], n[3])));
+  }
 };
+
+static_assert(LaneOps<Ops>, "sse2::Ops offers every lane operation of the fast paths");
 
 }  // namespace zelt::sse2

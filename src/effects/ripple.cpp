@@ -4,11 +4,11 @@
 
 #include "effects/effects.h"
 #include "frame/sine.h"
-#include "zeltcore.h"
 
 namespace zelt {
 
-std::int64_t wave_offset(std::int32_t index, std::int32_t period, std::int32_t amplitude) noexcept {
+std::int64_t ripple_offset(std::int32_t index, std::int32_t period,
+                           std::int32_t amplitude) noexcept {
   // Period 0 leaves i / P without a finite value: unshifted.
   if (period == 0) return 0;
   const float phase = static_cast<float>(index) / static_cast<float>(period);
@@ -22,24 +22,23 @@ std::int64_t wave_offset(std::int32_t index, std::int32_t period, std::int32_t a
 
 void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t source,
                  std::int32_t period, std::int32_t amplitude, std::int32_t direction) noexcept {
-  constexpr std::int32_t kFullOpacity = 255;
   const std::int32_t w = dst.width;
   const std::int32_t h = dst.height;
-  BitmapClearRect(destination, 0, 0, w, h);
+  clear_rect_by_id(destination, {0, 0, w, h});
   // An offset at or beyond the far edge leaves the row (column) wholly
   // outside: nothing to copy.
   if (direction == 0) {
     for (std::int32_t i = 0; i < h; ++i) {
-      const std::int64_t offset = wave_offset(i, period, amplitude);
+      const std::int64_t offset = ripple_offset(i, period, amplitude);
       if (offset >= w) continue;
-      BitmapBLT(destination, source, static_cast<std::int32_t>(offset), i, 0, i, w, 1,
+      blt_by_id(destination, source, {0, i, static_cast<std::int32_t>(offset), i, w, 1},
                 kFullOpacity);
     }
   } else {
     for (std::int32_t i = 0; i < w; ++i) {
-      const std::int64_t offset = wave_offset(i, period, amplitude);
+      const std::int64_t offset = ripple_offset(i, period, amplitude);
       if (offset >= h) continue;
-      BitmapBLT(destination, source, i, static_cast<std::int32_t>(offset), i, 0, 1, h,
+      blt_by_id(destination, source, {i, 0, i, static_cast<std::int32_t>(offset), 1, h},
                 kFullOpacity);
     }
   }
@@ -57,14 +56,11 @@ bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int3
     return false;
   if (!records_outside(destination, written, {}) || !records_outside(source, written, {}))
     return false;
-  const Isa isa = simd_isa();
-  void (*const row)(std::uint8_t*, const std::uint8_t*, std::int32_t, std::int32_t,
-                    std::int32_t) noexcept =
-      isa == Isa::kAvx2 ? wave_row_avx2 : isa == Isa::kSse2 ? wave_row_sse2 : nullptr;
+  const auto row = pick(simd_isa(), ripple_row_sse2, ripple_row_avx2);
   // Rows from the bottom one (the lowest in memory) up: memory is written
   // in ascending order; each row is written once, so the order cannot show.
   for (std::int32_t i = h - 1; i >= 0; --i) {
-    const std::int64_t offset = wave_offset(i, period, amplitude);
+    const std::int64_t offset = ripple_offset(i, period, amplitude);
     std::optional<CopyRect> r;
     if (offset < w)  // clipped as the block transfer clips
       r = clip_copy_rects(src->width, src->height, w, h,
@@ -85,6 +81,19 @@ bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int3
     clear_rect(dst, {r->dx + r->w, i, w - (r->dx + r->w), 1});
   }
   return true;
+}
+
+std::uint8_t ripple_by_id(std::int32_t destination, std::int32_t source, std::int32_t period,
+                          std::int32_t amplitude, std::int32_t direction) noexcept {
+  const auto dst = resolve_bitmap(destination);
+  if (!dst) return kRefused;
+  // The rows' wave needs no ordered walk where its order cannot show; the
+  // scalar build always takes the ordered one.
+  if (direction == 0 && simd_isa() != Isa::kScalar &&
+      ripple_rows_fast(*dst, destination, source, period, amplitude))
+    return kDone;
+  ripple_walk(*dst, destination, source, period, amplitude, direction);
+  return kDone;
 }
 
 }  // namespace zelt

@@ -13,16 +13,16 @@
 // indices do not fit one window takes them from the table one by one.
 #include <immintrin.h>
 
-#include <cstring>
+#include <cstddef>
 
 #include "filter/filter.h"
+#include "frame/simd_avx2.h"
 
 namespace zelt {
 
-std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
-                             std::int32_t x1, float cx, float dy2, std::int32_t radius,
-                             const float* by_distance, std::int64_t d_min,
-                             std::int64_t n) noexcept {
+std::int32_t ripple_circle_row_avx2(std::uint8_t* p, std::int32_t x, std::int32_t x1, float cx,
+                                    float dy2, std::int32_t radius, const float* by_distance,
+                                    std::int64_t d_min, std::int64_t n) noexcept {
   const std::int32_t x_start = x;
   const __m256 vcx = _mm256_set1_ps(cx), vdy2 = _mm256_set1_ps(dy2);
   const __m256 limit = _mm256_set1_ps(2147483648.0f), top = _mm256_set1_ps(255.0f);
@@ -33,14 +33,12 @@ std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
   // (d_min and the box are both bounded by the bitmap's size).
   const __m256i vd_min = _mm256_set1_epi32(static_cast<std::int32_t>(d_min));
   const __m256i vn = _mm256_set1_epi32(static_cast<std::int32_t>(n));
-  const __m256i low8 = _mm256_set1_epi32(0xFF);
-  const __m256i alpha_mask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i beyond_window = _mm256_set1_epi32(~15);
   // The lane nearest the centre's column: cx − x clamped to 0..7 (cx holds
   // an integer column, exactly).
   const auto centre = static_cast<std::int64_t>(cx);
   const auto scale = [&](__m256i px, int k, __m256 m) {
-    const __m256 c = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(px, 8 * k), low8));
+    const __m256 c = _mm256_cvtepi32_ps(avx2::byte_lane(px, k));
     const __m256 v = _mm256_mul_ps(c, m);
     return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), top));
   };
@@ -66,18 +64,16 @@ std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
                            _mm256_castsi256_ps(_mm256_slli_epi32(w, 28)));
     } else {
       const __m256i use = _mm256_andnot_si256(
-          _mm256_or_si256(outside,
-                          _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), j),
-                                          _mm256_cmpgt_epi32(j, _mm256_sub_epi32(vn, _mm256_set1_epi32(1))))),
+          _mm256_or_si256(
+              outside,
+              _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), j),
+                              _mm256_cmpgt_epi32(j, _mm256_sub_epi32(vn, _mm256_set1_epi32(1))))),
           _mm256_set1_epi32(-1));
       m = _mm256_mask_i32gather_ps(one, by_distance, j, _mm256_castsi256_ps(use), 4);
     }
     const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i colour = _mm256_or_si256(
-        _mm256_or_si256(scale(px, 0, m), _mm256_slli_epi32(scale(px, 1, m), 8)),
-        _mm256_slli_epi32(scale(px, 2, m), 16));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
-                        _mm256_or_si256(colour, _mm256_and_si256(px, alpha_mask)));
+                        avx2::join(px, scale(px, 0, m), scale(px, 1, m), scale(px, 2, m)));
   }
   return x - x_start;
 }
@@ -86,9 +82,9 @@ std::int32_t ripple_row_avx2(std::uint8_t* p, std::int32_t x,
 
 namespace zelt {
 
-void ripple_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
-                         std::int32_t radius, const float* by_distance, std::int64_t d_min,
-                         std::int64_t n) noexcept {
+void ripple_circle_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
+                                std::int32_t radius, const float* by_distance, std::int64_t d_min,
+                                std::int64_t n) noexcept {
   const __m256 vdy2 = _mm256_set1_ps(dy2), one = _mm256_set1_ps(1.0f);
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i vradius = _mm256_set1_epi32(radius);
@@ -97,7 +93,8 @@ void ripple_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float 
   const __m256i beyond_window = _mm256_set1_epi32(~7);
   for (std::int32_t i = 0; i < count; i += 8, g += 8) {
     const __m256 dx = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(k_lo + i), steps));
-    const __m256i d = _mm256_cvttps_epi32(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), vdy2)));
+    const __m256i d =
+        _mm256_cvttps_epi32(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), vdy2)));
     const __m256i j = _mm256_sub_epi32(d, vd_min);
     // d grows with the offset: lane 0 has the smallest index.
     const std::int32_t base = _mm256_cvtsi256_si32(j);
@@ -112,8 +109,9 @@ void ripple_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float 
           _mm256_cmpgt_epi32(d, vradius),
           _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), j),
                           _mm256_cmpgt_epi32(j, _mm256_sub_epi32(vn, _mm256_set1_epi32(1)))));
-      m = _mm256_mask_i32gather_ps(one, by_distance, j,
-                                   _mm256_castsi256_ps(_mm256_andnot_si256(skip, _mm256_set1_epi32(-1))), 4);
+      m = _mm256_mask_i32gather_ps(
+          one, by_distance, j,
+          _mm256_castsi256_ps(_mm256_andnot_si256(skip, _mm256_set1_epi32(-1))), 4);
     }
     _mm256_storeu_ps(g, m);
   }
@@ -125,28 +123,20 @@ namespace {
 // 255 from above and truncated; vpackusdw turns every v <= 0 (whose
 // truncation is 0 or negative) into 0. Bytes are packed as (b0 × 4, b1 × 4,
 // b2 × 4, alpha × 4) per half and shuffled back into pixel order.
-inline __m256i ripple_scale8(__m256i px, __m256 m) noexcept {
+inline __m256i ripple_circle_scale8(__m256i px, __m256 m) noexcept {
   const __m256 top = _mm256_set1_ps(255.0f);
-  const __m256i lane1 = _mm256_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1,
-                                         1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1);
-  const __m256i lane2 = _mm256_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1,
-                                         2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1);
-  const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
-                                         0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
   const auto scaled = [&](__m256i c) {
     return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(c), m), top));
   };
   const __m256i c0 = scaled(_mm256_and_si256(px, _mm256_set1_epi32(0xFF)));
-  const __m256i c1 = scaled(_mm256_shuffle_epi8(px, lane1));
-  const __m256i c2 = scaled(_mm256_shuffle_epi8(px, lane2));
-  const __m256i words01 = _mm256_packus_epi32(c0, c1);
-  const __m256i words2a = _mm256_packus_epi32(c2, _mm256_srli_epi32(px, 24));
-  return _mm256_shuffle_epi8(_mm256_packus_epi16(words01, words2a), order);
+  const __m256i c1 = scaled(avx2::byte_lane_shuffled(px, 1));
+  const __m256i c2 = scaled(avx2::byte_lane_shuffled(px, 2));
+  return avx2::pack_color(px, c0, c1, c2);
 }
 
 }  // namespace
 
-void ripple_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noexcept {
+void ripple_circle_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noexcept {
   const __m256 one = _mm256_set1_ps(1.0f);
   std::int32_t i = 0;
   for (; i + 8 <= count; i += 8, p += 32, f += 8) {
@@ -154,17 +144,12 @@ void ripple_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noex
     // A factor of 1 keeps every byte: eight of them leave the pixels alone.
     if (_mm256_movemask_ps(_mm256_cmp_ps(m, one, _CMP_NEQ_UQ)) == 0) continue;
     const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), ripple_scale8(px, m));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), ripple_circle_scale8(px, m));
   }
-  if (i < count) {
-    // The last pixels through a buffer; f has room for eight.
-    alignas(32) std::uint8_t buf[32] = {};
-    const std::size_t bytes = static_cast<std::size_t>(count - i) * 4;
-    std::memcpy(buf, p, bytes);
-    const __m256i px = _mm256_load_si256(reinterpret_cast<const __m256i*>(buf));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(buf), ripple_scale8(px, _mm256_loadu_ps(f)));
-    std::memcpy(p, buf, bytes);
-  }
+  // The last pixels through a buffer; f has room for eight.
+  if (i < count)
+    avx2::map_tail(p, static_cast<std::size_t>(count - i),
+                   [f](__m256i px) { return ripple_circle_scale8(px, _mm256_loadu_ps(f)); });
 }
 
 }  // namespace zelt

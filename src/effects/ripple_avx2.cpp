@@ -5,8 +5,8 @@
 
 namespace zelt {
 
-void wave_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
-                   std::int32_t tail) noexcept {
+void ripple_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
+                     std::int32_t tail) noexcept {
   effects_simd::write_row<avx2::Ops>(d, s, lead, n, tail);
 }
 

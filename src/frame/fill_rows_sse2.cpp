@@ -2,13 +2,16 @@
 // 1..3 pixels of a run one by one.
 #include <emmintrin.h>
 
-#include "draw/draw.h"
+#include <cstring>
+
+#include "frame/fill_rows.h"
 
 namespace zelt {
 
 namespace {
 
-void fill_run_sse2(std::uint8_t* p, std::size_t n, __m128i four, const std::uint8_t px[4]) noexcept {
+void fill_run_sse2(std::uint8_t* p, std::size_t n, __m128i four,
+                   const std::uint8_t px[4]) noexcept {
   std::size_t i = 0;
   for (; i + 16 <= n; i += 16, p += 64) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);

@@ -9,15 +9,10 @@
 #include "frame/simd.h"
 #include "frame/sine.h"
 
-#if defined(__SSE2__) && !defined(ZELT_FORCE_SCALAR)
-#include <emmintrin.h>
-#define ZELT_RIPPLE_SSE2 1
-#endif
-
 namespace zelt {
 
-float ripple_factor(std::int32_t phase, std::int32_t length, std::int32_t amplitude,
-                    std::int32_t k) noexcept {
+float ripple_circle_factor(std::int32_t phase, std::int32_t length, std::int32_t amplitude,
+                           std::int32_t k) noexcept {
   // phase + k is formed exactly before the remainder, which keeps the sign
   // of the dividend.
   const auto e = static_cast<std::int32_t>((std::int64_t{phase} + k) % length);
@@ -34,7 +29,7 @@ namespace {
 
 // v = single(byte) × m; v >= 255 stores 255, v <= 0 stores 0, otherwise v
 // truncated.
-inline std::uint8_t ripple_byte(std::uint8_t byte, float m) noexcept {
+inline std::uint8_t ripple_circle_byte(std::uint8_t byte, float m) noexcept {
   const float v = static_cast<float>(byte) * m;
   if (v >= 255.0f) return 255;
   if (v <= 0.0f) return 0;
@@ -46,32 +41,36 @@ inline std::uint8_t ripple_byte(std::uint8_t byte, float m) noexcept {
 // d >= 0 always. d never decreases as x or y moves away from the centre
 // (each rounding is monotonic), so over a box it is smallest at the box's
 // point nearest the centre and largest at a corner.
-inline std::int32_t ripple_distance(float dx, float dy2) noexcept {
+inline std::int32_t ripple_circle_distance(float dx, float dy2) noexcept {
   return truncate_i32(std::sqrt(dx * dx + dy2));
 }
 
-struct RippleBox {
+struct RippleCircleBox {
   std::int64_t x0, x1, y0, y1;
 };
 
 // One pixel: bytes 0-2 scaled by m, byte 3 untouched.
-inline void ripple_pixel(std::uint8_t* p, float m) noexcept {
-  p[0] = ripple_byte(p[0], m);
-  p[1] = ripple_byte(p[1], m);
-  p[2] = ripple_byte(p[2], m);
+inline void ripple_circle_pixel(std::uint8_t* p, float m) noexcept {
+  p[0] = ripple_circle_byte(p[0], m);
+  p[1] = ripple_circle_byte(p[1], m);
+  p[2] = ripple_circle_byte(p[2], m);
 }
 
 // The AVX2 walk by mirrored rows. Where the centre and the box lie within
 // 2^23 of 0, every offset x − cx and y − cy is formed exactly in single, so
 // a pixel's distance depends only on |x − cx| and |y − cy|: the factors of
 // one row serve its mirror row about the centre, and each row's factors are
-// computed for the offsets on one side of the centre only. false (nothing
-// done) where that does not hold or the rows of factors cannot be had.
-bool ripple_walk_mirrored(const BitmapView& view, const RippleArgs& a, const RippleBox& box,
-                          const float* by_distance, std::int64_t d_min, std::int64_t n) noexcept {
+// computed for the offsets on one side of the centre only, by `factors`,
+// and `apply` scales the row's pixels by them. false (nothing done) where
+// that does not hold or the rows of factors cannot be had.
+bool ripple_circle_mirrored(const BitmapView& view, const RippleCircleArgs& a,
+                            const RippleCircleBox& box, const float* by_distance,
+                            std::int64_t d_min, std::int64_t n,
+                            decltype(&ripple_circle_factors_avx2) factors,
+                            decltype(&ripple_circle_apply_avx2) apply) noexcept {
   constexpr std::int64_t kExact = std::int64_t{1} << 23;
-  if (a.cx <= -kExact || a.cx >= kExact || a.cy <= -kExact || a.cy >= kExact ||
-      box.x1 >= kExact || box.y1 >= kExact)
+  if (a.cx <= -kExact || a.cx >= kExact || a.cy <= -kExact || a.cy >= kExact || box.x1 >= kExact ||
+      box.y1 >= kExact)
     return false;
   const std::int64_t cx = a.cx, cy = a.cy;
   // Column offsets k_lo .. k_hi from the centre occur in the box.
@@ -90,8 +89,8 @@ bool ripple_walk_mirrored(const BitmapView& view, const RippleArgs& a, const Rip
   const std::int64_t t_hi = std::max(box.y1 - cy, cy - box.y0);
   for (std::int64_t t = t_lo; t <= t_hi; ++t) {
     const float dy = static_cast<float>(t);
-    ripple_factors_avx2(g, static_cast<std::int32_t>(k_lo), static_cast<std::int32_t>(offsets),
-                        dy * dy, a.radius, by_distance, d_min, n);
+    factors(g, static_cast<std::int32_t>(k_lo), static_cast<std::int32_t>(offsets), dy * dy,
+            a.radius, by_distance, d_min, n);
     for (std::int64_t i = 0; i < left; ++i) f[i] = g[cx - box.x0 - i - k_lo];
     if (left < width)
       std::memcpy(f + left, g + (box.x0 + left - cx - k_lo),
@@ -100,8 +99,8 @@ bool ripple_walk_mirrored(const BitmapView& view, const RippleArgs& a, const Rip
     for (int r = 0; r < (t == 0 ? 1 : 2); ++r) {
       const std::int64_t y = rows[r];
       if (y < box.y0 || y > box.y1) continue;
-      ripple_apply_avx2(view.pixel_at(static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(y)),
-                        f, static_cast<std::int32_t>(width));
+      apply(view.pixel_at(static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(y)), f,
+            static_cast<std::int32_t>(width));
     }
   }
   return true;
@@ -109,12 +108,17 @@ bool ripple_walk_mirrored(const BitmapView& view, const RippleArgs& a, const Rip
 
 // Walks the box; a pixel at distance d <= radius takes the factor
 // by_distance[d - d_min] (every such d lies in d_min .. d_min + n - 1).
-void ripple_walk(const BitmapView& view, const RippleArgs& a, const RippleBox& box,
-                 const float* by_distance, std::int64_t d_min, std::int64_t n,
-                 bool allow_simd) noexcept {
-  if (allow_simd && simd_isa() == Isa::kAvx2 &&
-      ripple_walk_mirrored(view, a, box, by_distance, d_min, n))
+void ripple_circle_rows(const BitmapView& view, const RippleCircleArgs& a,
+                        const RippleCircleBox& box, const float* by_distance, std::int64_t d_min,
+                        std::int64_t n, Isa isa) noexcept {
+  const auto factors = pick(isa, nullptr, ripple_circle_factors_avx2);
+  const auto apply = pick(isa, nullptr, ripple_circle_apply_avx2);
+  if (factors != nullptr && apply != nullptr &&
+      ripple_circle_mirrored(view, a, box, by_distance, d_min, n, factors, apply))
     return;
+  // The widest steps first, then the narrower ones for what is left.
+  const auto row_avx2 = pick(isa, nullptr, ripple_circle_row_avx2);
+  const auto row_sse2 = pick(isa, ripple_circle_row_sse2, nullptr);
   const float cx = static_cast<float>(a.cx), cy = static_cast<float>(a.cy);
   std::uint8_t* row =
       view.pixel_at(static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(box.y0));
@@ -127,61 +131,30 @@ void ripple_walk(const BitmapView& view, const RippleArgs& a, const RippleBox& b
     const float dy2 = dy * dy;
     std::uint8_t* p = row;
     auto x = static_cast<std::int32_t>(box.x0);
-    if (allow_simd && simd_isa() == Isa::kAvx2) {
-      const std::int32_t done =
-          ripple_row_avx2(p, x, static_cast<std::int32_t>(box.x1), cx, dy2, a.radius, by_distance,
-                          d_min, n);
+    if (row_avx2 != nullptr) {
+      const std::int32_t done = row_avx2(p, x, static_cast<std::int32_t>(box.x1), cx, dy2, a.radius,
+                                         by_distance, d_min, n);
       x += done;
       p += std::ptrdiff_t{done} * 4;
     }
-#if defined(ZELT_RIPPLE_SSE2)
-    if (allow_simd) {
-      // Four pixels at once: the same single steps lane by lane (cvtdq2ps,
-      // subps, mulps, addps and sqrtps round exactly as their scalar forms);
-      // a pixel outside the disc takes the factor 1, which keeps its bytes.
-      const __m128 vcx = _mm_set1_ps(cx), vdy2 = _mm_set1_ps(dy2);
-      const __m128 limit = _mm_set1_ps(2147483648.0f), top = _mm_set1_ps(255.0f);
-      const __m128i zero = _mm_setzero_si128();
-      const __m128i alpha_mask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-      for (; x + 3 <= box.x1; x += 4, p += 16) {
-        const __m128 dx = _mm_sub_ps(_mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3)), vcx);
-        const __m128 root = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), vdy2));
-        if (_mm_movemask_ps(_mm_cmpge_ps(root, limit)) != 0) break;  // saturating lanes
-        alignas(16) std::int32_t d[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(d), _mm_cvttps_epi32(root));
-        float m[4];
-        for (int j = 0; j < 4; ++j) m[j] = d[j] > a.radius ? 1.0f : lookup(d[j]);
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-        const __m128 f[4] = {_mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)),
-                             _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)),
-                             _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)),
-                             _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero))};
-        __m128i n32[4];
-        for (int j = 0; j < 4; ++j) {
-          const __m128 scaled = _mm_mul_ps(f[j], _mm_set1_ps(m[j]));
-          n32[j] = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), top));
-        }
-        const __m128i bytes =
-            _mm_packus_epi16(_mm_packs_epi32(n32[0], n32[1]), _mm_packs_epi32(n32[2], n32[3]));
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(p),
-            _mm_or_si128(_mm_andnot_si128(alpha_mask, bytes), _mm_and_si128(alpha_mask, v)));
-      }
+    if (row_sse2 != nullptr) {
+      const std::int32_t done = row_sse2(p, x, static_cast<std::int32_t>(box.x1), cx, dy2, a.radius,
+                                         by_distance, d_min, n);
+      x += done;
+      p += std::ptrdiff_t{done} * 4;
     }
-#endif
     for (; x <= box.x1; ++x, p += 4) {
-      const std::int32_t d = ripple_distance(static_cast<float>(x) - cx, dy2);
+      const std::int32_t d = ripple_circle_distance(static_cast<float>(x) - cx, dy2);
       if (d > a.radius) continue;
-      ripple_pixel(p, lookup(d));
+      ripple_circle_pixel(p, lookup(d));
     }
   }
 }
 
-bool ripple_run(const BitmapView& view, const RippleArgs& a, bool allow_simd) noexcept {
+bool ripple_circle_run(const BitmapView& view, const RippleCircleArgs& a, Isa isa) noexcept {
   if (a.length <= 0) return false;
   // The disc's bounding box cut to the bitmap, in 64 bits.
-  RippleBox box;
+  RippleCircleBox box;
   box.x0 = std::max<std::int64_t>(std::int64_t{a.cx} - a.radius, 0);
   box.x1 = std::min<std::int64_t>(std::int64_t{a.cx} + a.radius, view.width - 1);
   box.y0 = std::max<std::int64_t>(std::int64_t{a.cy} - a.radius, 0);
@@ -194,7 +167,7 @@ bool ripple_run(const BitmapView& view, const RippleArgs& a, bool allow_simd) no
   const float cx = static_cast<float>(a.cx), cy = static_cast<float>(a.cy);
   const auto distance = [&](std::int64_t x, std::int64_t y) {
     const float dy = static_cast<float>(y) - cy;
-    return ripple_distance(static_cast<float>(x) - cx, dy * dy);
+    return ripple_circle_distance(static_cast<float>(x) - cx, dy * dy);
   };
   const std::int64_t d_min = distance(std::clamp<std::int64_t>(a.cx, box.x0, box.x1),
                                       std::clamp<std::int64_t>(a.cy, box.y0, box.y1));
@@ -207,35 +180,36 @@ bool ripple_run(const BitmapView& view, const RippleArgs& a, bool allow_simd) no
   // Factors by distance. The sine is evaluated once per table step k that
   // occurs: when the distances cover a whole period, the period's table is
   // built first and shared.
-  // kRipplePadding entries of 1 follow, for the AVX2 walk's windows.
-  ScratchBuffer by_distance_buffer(static_cast<std::uint64_t>(n) + kRipplePadding, sizeof(float));
+  // kRippleCirclePadding entries of 1 follow, for the AVX2 walk's windows.
+  ScratchBuffer by_distance_buffer(static_cast<std::uint64_t>(n) + kRippleCirclePadding,
+                                   sizeof(float));
   if (!by_distance_buffer.ok()) return false;
   float* by_distance = by_distance_buffer.as<float>();
-  for (std::int64_t j = n; j < n + kRipplePadding; ++j) by_distance[j] = 1.0f;
+  for (std::int64_t j = n; j < n + kRippleCirclePadding; ++j) by_distance[j] = 1.0f;
   if (n >= a.length) {
     ScratchBuffer period_buffer(static_cast<std::uint64_t>(a.length), sizeof(float));
     if (!period_buffer.ok()) return false;
     float* period = period_buffer.as<float>();
     for (std::int32_t k = 0; k < a.length; ++k)
-      period[k] = ripple_factor(a.phase, a.length, a.amplitude, k);
+      period[k] = ripple_circle_factor(a.phase, a.length, a.amplitude, k);
     for (std::int64_t j = 0; j < n; ++j) by_distance[j] = period[(d_min + j) % a.length];
   } else {
     for (std::int64_t j = 0; j < n; ++j)
-      by_distance[j] = ripple_factor(a.phase, a.length, a.amplitude,
-                                     static_cast<std::int32_t>((d_min + j) % a.length));
+      by_distance[j] = ripple_circle_factor(a.phase, a.length, a.amplitude,
+                                            static_cast<std::int32_t>((d_min + j) % a.length));
   }
-  ripple_walk(view, a, box, by_distance, d_min, n, allow_simd);
+  ripple_circle_rows(view, a, box, by_distance, d_min, n, isa);
   return true;
 }
 
 }  // namespace
 
-bool ripple_circle(const BitmapView& view, const RippleArgs& args) noexcept {
-  return ripple_run(view, args, true);
+bool ripple_circle(const BitmapView& view, const RippleCircleArgs& args) noexcept {
+  return ripple_circle_run(view, args, simd_isa());
 }
 
-bool ripple_circle_scalar(const BitmapView& view, const RippleArgs& args) noexcept {
-  return ripple_run(view, args, false);
+bool ripple_circle_walk(const BitmapView& view, const RippleCircleArgs& args) noexcept {
+  return ripple_circle_run(view, args, Isa::kScalar);
 }
 
 }  // namespace zelt
