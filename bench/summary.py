@@ -374,7 +374,7 @@ def main():
                     if verdict is not None:
                         judged[build].add((size, case))
                     if verdict is False:
-                        missed.append("%s %s" % (build, label(case)))
+                        missed.append((build, size, case))
         anchors = [c for c in n if not is_export(c)]
         print("anchors: " + ", ".join("%s %s" % (c, unit(n[c]) + ("" if n[c][2] else " ns/px"))
                                       for c in anchors))
@@ -382,7 +382,15 @@ def main():
             print("DLL memcpy: %s ns/px, repeated %s ns/px" % (unit(d["memcpy"]),
                                                                unit(d.get("memcpy/repeated"))))
 
-    print("\ntargets missed: %s" % (", ".join(missed) if missed else "none"))
+    print("\ntargets missed:%s" % ("" if missed else " none"))
+    for build in ("native", "DLL"):
+        parts = []
+        for size, cases in ((args.size, with_target), (args.scaling_size, scaled)):
+            mine = [c for b, s, c in missed if b == build and s == size]
+            if mine:
+                parts.append("at %s: %s" % (size, grouped(mine, cases)))
+        if parts:
+            print("  %s, %s" % (build, "; ".join(parts)))
     # What a filtered run, a run without the DLL or a missing reference
     # leaves open is said, not counted as met.
     for build, has_run in (("native", True), ("DLL", bool(dll))):
@@ -441,7 +449,7 @@ def report_scaling(size, n, d, n_base, d_base, args, judged, missed):
             if verdict is not None:
                 judged[build].add((size, case))
             if verdict is False:
-                missed.append("%s %s at %s" % (build, label(case), size))
+                missed.append((build, size, case))
     anchors = [c for c in n if not is_export(c)]
     print("anchors: " + ", ".join("%s %s ns/px" % (c, unit(n[c])) for c in anchors))
 
