@@ -7,6 +7,7 @@
 // timing.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <regex.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +18,6 @@
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
-#include <regex>
 
 #include "cases.h"
 
@@ -300,14 +300,20 @@ void register_case(const Case& c, const Api& api, const Fixture& f, const std::s
 
 // The cases a --benchmark_filter argument chooses, and the repetitions
 // asked for, read before the library takes its flags; only for the
-// progress count.
+// progress count. The filter is matched as the library matches it: an
+// extended POSIX expression, a leading '-' choosing the cases it does not
+// match.
 struct Chosen {
   std::string filter;
   int repetitions = 1;
   bool matches(const std::string& name) const {
     if (filter.empty()) return true;
     const bool negate = filter[0] == '-';
-    const bool hit = std::regex_search(name, std::regex(negate ? filter.substr(1) : filter));
+    regex_t re;
+    if (regcomp(&re, (negate ? filter.substr(1) : filter).c_str(), REG_EXTENDED | REG_NOSUB) != 0)
+      return false;
+    const bool hit = regexec(&re, name.c_str(), 0, nullptr, 0) == 0;
+    regfree(&re);
     return hit != negate;
   }
 };
