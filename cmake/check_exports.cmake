@@ -1,6 +1,11 @@
 # Compares the exports of the built library with the export list: exactly the
 # built rows, each under its plain name (and, in the DLL, at its ordinal).
-# Usage: cmake -DLIB=... -DFORMAT=elf|pe -DTOOL=nm|objdump -DLIST=... -P this
+# For the DLL it also checks what loading it brings into the host's process,
+# against PLAIN, a DLL of the same toolchain with nothing but an entry point:
+# no TLS callback beyond the C runtime's, no import beyond the runtime's and
+# those the exports use, none of a thread, process or exception-handler API,
+# no symbols and no debug sections.
+# Usage: cmake -DLIB=... -DFORMAT=elf|pe -DTOOL=nm|objdump -DLIST=... [-DPLAIN=...] -P this
 include(${CMAKE_CURRENT_LIST_DIR}/make_def.cmake)
 zelt_ready_exports(${LIST} expected)
 # All 32 exports are built, at ordinals 1 to 32.
@@ -41,10 +46,15 @@ if(FORMAT STREQUAL "elf")
   endif()
   message(STATUS "exports match: ${want}")
 else()
-  execute_process(COMMAND ${TOOL} -p ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${TOOL} failed on ${LIB}")
-  endif()
+  # The private headers of a PE file (objdump -p).
+  function(zelt_pe_headers file out)
+    execute_process(COMMAND ${TOOL} -p ${file} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${TOOL} failed on ${file}")
+    endif()
+    set(${out} "${text}" PARENT_SCOPE)
+  endfunction()
+  zelt_pe_headers(${LIB} out)
   # After "[Ordinal/Name Pointer] Table" each line is "[ index] Name", the
   # index counting from the ordinal base 1.
   string(FIND "${out}" "[Ordinal/Name Pointer] Table" at)
@@ -64,15 +74,32 @@ else()
   if(NOT found STREQUAL expected)
     message(FATAL_ERROR "DLL exports differ\n found: ${found}\n wanted: ${expected}")
   endif()
-  # Caller-cleans convention: no export returns with "ret N".
-  foreach(entry IN LISTS found)
-    string(REGEX REPLACE "^[0-9]+:" "" name "${entry}")
-    execute_process(COMMAND ${TOOL} -d --disassemble=_${name} ${LIB} OUTPUT_VARIABLE code)
-    if(NOT code MATCHES "<_${name}>:")
-      message(FATAL_ERROR "cannot disassemble ${name}")
+  # Caller-cleans convention: no export returns with "ret N". The DLL has no
+  # symbols, so each export is read from its address in the export table up
+  # to its first return.
+  string(REGEX MATCH "ImageBase[ \t]+([0-9a-fA-F]+)" _ "${out}")
+  set(image_base "0x${CMAKE_MATCH_1}")
+  string(REGEX MATCHALL "\\+base\\[ *[0-9]+\\] [0-9a-f]+ Export RVA" rvas "${out}")
+  list(LENGTH rvas rva_count)
+  if(NOT rva_count EQUAL 32)
+    message(FATAL_ERROR "the DLL's export address table does not hold 32 entries: ${rvas}")
+  endif()
+  foreach(entry IN LISTS rvas)
+    string(REGEX REPLACE "^\\+base\\[ *([0-9]+)\\] ([0-9a-f]+) Export RVA$" "\\1;\\2" parts "${entry}")
+    list(GET parts 0 ordinal)
+    list(GET parts 1 rva)
+    math(EXPR index "${ordinal} - 1")
+    list(GET found ${index} name)
+    math(EXPR start "${image_base} + 0x${rva}" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR stop "${start} + 4096" OUTPUT_FORMAT HEXADECIMAL)
+    execute_process(COMMAND ${TOOL} -d --start-address=${start} --stop-address=${stop} ${LIB}
+                    OUTPUT_VARIABLE code)
+    string(REGEX MATCH "\t(ret|repz ret|rep ret)[^\n]*" first_ret "${code}")
+    if(first_ret STREQUAL "")
+      message(FATAL_ERROR "cannot find the return of ${name}")
     endif()
-    if(code MATCHES "ret +\\$")
-      message(FATAL_ERROR "${name} cleans its own arguments (ret N): not cdecl")
+    if(first_ret MATCHES "ret +\\$")
+      message(FATAL_ERROR "${name} cleans its own arguments (${first_ret}): not cdecl")
     endif()
   endforeach()
   # Only system DLLs are imported.
@@ -89,5 +116,129 @@ else()
   if(NOT out MATCHES "Type Table: [^\n]*IDs: 1\n[^\n]*Entry: ID: 0x000018[^\n]*\n[^\n]*Name Table: [^\n]*IDs: 1\n")
     message(FATAL_ERROR "the DLL's resources are not exactly one manifest")
   endif()
-  message(STATUS "DLL exports and imports match: ${found}; imports: ${imports}")
+
+  # ---- what loading the DLL brings into the host's process --------------
+  if(NOT PLAIN)
+    message(FATAL_ERROR "no plain DLL to compare with (-DPLAIN=...)")
+  endif()
+  zelt_pe_headers(${PLAIN} plain_out)
+
+  # No symbols and no debug sections: the DLL is stripped.
+  execute_process(COMMAND ${TOOL} -h -f ${LIB} OUTPUT_VARIABLE headers)
+  if(headers MATCHES "HAS_SYMS")
+    message(FATAL_ERROR "the DLL has a symbol table: it is not stripped")
+  endif()
+  string(REGEX MATCHALL "[ \t]\\.(debug|zdebug)[a-z_.]*" debug_sections "${headers}")
+  if(debug_sections)
+    message(FATAL_ERROR "the DLL has debug sections:${debug_sections}")
+  endif()
+
+  # Imports, as dll!function, one list per DLL file.
+  function(zelt_imports text out)
+    set(result "")
+    string(FIND "${text}" "The Import Tables" at)
+    if(at GREATER_EQUAL 0)
+      string(SUBSTRING "${text}" ${at} -1 text)
+      string(REGEX REPLACE "\n[^\n]*(The Export Tables|The Function Table|PE File Base Relocations|Export Address Table)[^\n]*\n.*$" "" text "${text}")
+      string(REGEX MATCHALL "DLL Name: [^\n]+|\n\t[0-9a-f]+\t +[0-9]+ +[A-Za-z0-9_@?$]+" lines "${text}")
+      set(dll "")
+      foreach(line IN LISTS lines)
+        if(line MATCHES "^DLL Name: (.+)$")
+          string(TOLOWER "${CMAKE_MATCH_1}" dll)
+        elseif(line MATCHES "([A-Za-z0-9_@?$]+)$")
+          list(APPEND result "${dll}!${CMAKE_MATCH_1}")
+        endif()
+      endforeach()
+    endif()
+    set(${out} "${result}" PARENT_SCOPE)
+  endfunction()
+  zelt_imports("${out}" dll_imports)
+  zelt_imports("${plain_out}" plain_imports)
+  if(NOT dll_imports OR NOT plain_imports)
+    message(FATAL_ERROR "cannot read the import tables: ${dll_imports} / ${plain_imports}")
+  endif()
+  # What the exports themselves use: memory for working copies, the
+  # generator and clock of dissolve, the math library's error reporting,
+  # and the key state.
+  set(export_needs
+      msvcrt.dll!malloc msvcrt.dll!calloc msvcrt.dll!realloc msvcrt.dll!free
+      msvcrt.dll!memcpy msvcrt.dll!memmove msvcrt.dll!memset
+      msvcrt.dll!rand msvcrt.dll!srand msvcrt.dll!time msvcrt.dll!_time32
+      msvcrt.dll!_errno msvcrt.dll!__setusermatherr
+      user32.dll!GetKeyState)
+  # Never: starting, stopping or inspecting threads or processes, and
+  # process-wide exception handlers.
+  set(forbidden_regex
+      "!(CreateThread|CreateRemoteThread[A-Za-z]*|ExitThread|TerminateThread|SuspendThread|ResumeThread|GetThreadContext|SetThreadContext|OpenThread|OpenProcess|TerminateProcess|SetProcessAffinityMask|SetThreadAffinityMask|SetThreadPriority|SetPriorityClass|QueueUserAPC|_beginthread|_beginthreadex|_endthread|_endthreadex|AddVectoredExceptionHandler|AddVectoredContinueHandler|SetUnhandledExceptionFilter|RtlAddVectoredExceptionHandler)$")
+  foreach(imp IN LISTS dll_imports)
+    if(imp MATCHES "${forbidden_regex}")
+      message(FATAL_ERROR "the DLL imports a thread, process or exception-handler API: ${imp}")
+    endif()
+    list(FIND plain_imports "${imp}" in_plain)
+    list(FIND export_needs "${imp}" needed)
+    if(in_plain LESS 0 AND needed LESS 0)
+      message(FATAL_ERROR "the DLL imports ${imp}, which neither the runtime's start-up nor an export needs")
+    endif()
+  endforeach()
+
+  # TLS callbacks: the directory's fourth word is the address of a
+  # null-terminated array of callback addresses. The DLL may have the
+  # runtime's own (as many as the plain DLL) and none more.
+  function(zelt_dwords file va count out)
+    math(EXPR from "${va}" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR to "${va} + 4 * ${count}" OUTPUT_FORMAT HEXADECIMAL)
+    execute_process(COMMAND ${TOOL} -s --start-address=${from} --stop-address=${to} ${file}
+                    OUTPUT_VARIABLE dump)
+    set(hex "")
+    string(REGEX MATCHALL "\n [0-9a-f]+ [^\n]*" lines "${dump}")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^\n [0-9a-f]+ " "" line "${line}")
+      string(SUBSTRING "${line}" 0 35 line)
+      string(REGEX REPLACE "[^0-9a-f]" "" line "${line}")
+      string(APPEND hex "${line}")
+    endforeach()
+    set(words "")
+    string(LENGTH "${hex}" n)
+    set(i 0)
+    while(i LESS n)
+      string(SUBSTRING "${hex}" ${i} 8 w)
+      string(REGEX REPLACE "^(..)(..)(..)(..)$" "0x\\4\\3\\2\\1" w "${w}")
+      list(APPEND words "${w}")
+      math(EXPR i "${i} + 8")
+    endwhile()
+    set(${out} "${words}" PARENT_SCOPE)
+  endfunction()
+  function(zelt_tls_callbacks file text out)
+    set(count 0)
+    if(text MATCHES "Entry 9 ([0-9a-f]+) ([0-9a-f]+) Thread Storage Directory")
+      set(rva "0x${CMAKE_MATCH_1}")
+      string(REGEX MATCH "ImageBase[ \t]+([0-9a-fA-F]+)" _ "${text}")
+      math(EXPR dir "0x${CMAKE_MATCH_1} + ${rva}")
+      if(NOT rva EQUAL 0)
+        zelt_dwords(${file} ${dir} 4 directory)
+        list(LENGTH directory n)
+        if(NOT n EQUAL 4)
+          message(FATAL_ERROR "cannot read the TLS directory of ${file}")
+        endif()
+        list(GET directory 3 array)
+        if(NOT array EQUAL 0)
+          zelt_dwords(${file} ${array} 16 callbacks)
+          foreach(c IN LISTS callbacks)
+            if(c EQUAL 0)
+              break()
+            endif()
+            math(EXPR count "${count} + 1")
+          endforeach()
+        endif()
+      endif()
+    endif()
+    set(${out} ${count} PARENT_SCOPE)
+  endfunction()
+  zelt_tls_callbacks(${LIB} "${out}" dll_tls)
+  zelt_tls_callbacks(${PLAIN} "${plain_out}" plain_tls)
+  if(dll_tls GREATER plain_tls)
+    message(FATAL_ERROR "the DLL has ${dll_tls} TLS callbacks, the C runtime's own start-up ${plain_tls}")
+  endif()
+  message(STATUS "DLL exports match: ${found}; imports: ${dll_imports}; "
+                 "TLS callbacks: ${dll_tls} (the runtime's: ${plain_tls})")
 endif()

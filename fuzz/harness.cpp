@@ -8,7 +8,15 @@
 // then every other argument from a mix of edge values (0, ±1, W, H, W ± 1,
 // H ± 1, 255, 256, 257, INT_MIN, INT_MAX, powers of two, ...) and random
 // ones, and the host arrays (kernel, tile ids, keys, layer record) with
-// exactly as many elements as the call may read.
+// exactly as many elements as the call may read. Last come the host's own
+// states: now and then one bitmap parameter gets a record that cannot
+// describe pixels (a null link in the chain, a negative size, a size of
+// 2^31 bytes or more, some of which wrap to small counts in 32 bits, null
+// or misplaced pixel pointers) or an empty bitmap with null pointers, and
+// the call runs under a control register the host may have set (another
+// rounding mode, flush-to-zero and denormals-are-zero, raised flags,
+// unmasked exceptions). Inputs that end before these bytes keep the plain
+// records and the default register.
 //
 // Checked after every call, none of them needing reference pixels:
 // - no byte next to a block changed (the guard pages catch the rest);
@@ -26,10 +34,17 @@
 //   pixels;
 // - when the input made a temporary allocation fail, the call was refused
 //   (no byte changed) or gave the bytes and result of the same call without
-//   the failure.
+//   the failure;
+// - a call refused for a bitmap without pixels allocated nothing, and no
+//   call allocated more than a small multiple of its largest bitmap;
+// - the control register is the host's again after the call, and under a
+//   register other than the default the call gave the result and bytes of
+//   the same call under the default one (dissolve aside, whose draws follow
+//   the clock).
 #include "harness.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <ctime>
@@ -360,12 +375,14 @@ struct AllocPlan {
   int fail_at = -1;  // index of the allocation to fail, -1 for none
   int seen = 0;
   bool failed = false;
+  std::size_t largest = 0;  // bytes of the largest allocation asked for
 };
 AllocPlan g_alloc;
 
-bool fail_planned_alloc(std::size_t) noexcept {
+bool fail_planned_alloc(std::size_t bytes) noexcept {
   const bool fail = g_alloc.seen++ == g_alloc.fail_at;
   g_alloc.failed = g_alloc.failed || fail;
+  g_alloc.largest = std::max(g_alloc.largest, bytes);
   return fail;
 }
 
@@ -686,6 +703,104 @@ void check_outline_window(GuardedHost& host, const Call& c, std::int32_t m) {
       fail(c, "set other pixels than on a larger bitmap around it");
 }
 
+// ---- the host's own states --------------------------------------------------
+
+// Records that cannot describe pixels, and empty bitmaps with null pointers
+// (which are bitmaps all the same).
+enum class Record { HostBitmap, Store, Header, Raw };
+struct RecordCase {
+  Record kind;
+  std::int32_t w, h;
+  std::size_t block;
+  std::int64_t top;
+  bool null_pointers;
+};
+constexpr RecordCase kRecords[] = {
+    {Record::HostBitmap, 0, 0, 0, 0, false},
+    {Record::Store, 0, 0, 0, 0, false},
+    {Record::Header, 0, 0, 0, 0, false},
+    {Record::Raw, -1, 4, 64, 0, false},
+    {Record::Raw, 4, -1, 64, 0, false},
+    {Record::Raw, INT_MIN, INT_MIN, 64, 0, false},
+    {Record::Raw, INT_MIN, 2, 64, 0, false},
+    {Record::Raw, 1 << 16, 1 << 13, 64, 0, false},       // 2^31 bytes
+    {Record::Raw, 1 << 30, 1, 64, 0, false},             // 2^32 bytes: 0 in 32 bits
+    {Record::Raw, 2, (1 << 30) + 2, 64, 8, false},       // 2^33 + 16 bytes: 16 in 32 bits
+    {Record::Raw, INT_MAX, INT_MAX, 64, 0, false},
+    {Record::Raw, 46341, 46341, 64, 0, false},
+    {Record::Raw, 4, 4, 64, 48, true},                   // null pointers
+    {Record::Raw, 4, 4, 64, 0, false},                   // the top row at the base
+    {Record::Raw, 0, 7, 0, 0, true},                     // empty, null pointers
+    {Record::Raw, 9, 0, 0, 0, true},
+};
+
+// Gives one bitmap parameter (chosen by the input) a record of kRecords.
+void break_a_record(GuardedHost& host, Call& c, FuzzedDataProvider& fdp) {
+  if (fdp.ConsumeIntegralInRange<int>(0, 3) == 0) return;
+  std::vector<std::size_t> ids;
+  for (std::size_t i = 0; i < c.params.size(); ++i)
+    if (c.params[i] == Param::Id) ids.push_back(i);
+  if (ids.empty()) return;
+  const std::size_t param = ids[fdp.ConsumeIntegralInRange<std::size_t>(0, ids.size() - 1)];
+  const RecordCase& r = kRecords[fdp.ConsumeIntegralInRange<std::size_t>(0, std::size(kRecords) - 1)];
+  using Link = GuardedHost::Link;
+  Bitmap b;
+  switch (r.kind) {
+    case Record::HostBitmap: b.id = host.broken_chain(Link::HostBitmap); break;
+    case Record::Store: b.id = host.broken_chain(Link::Store); break;
+    case Record::Header: b.id = host.broken_chain(Link::Header); break;
+    case Record::Raw: b.id = host.raw_bitmap(r.w, r.h, r.block, r.top, r.null_pointers); break;
+  }
+  b.pixels = host.has_pixels(b.id);
+  if (b.pixels) {
+    b.w = r.w, b.h = r.h;  // empty: no byte to reach
+  } else if (r.block > 0) {
+    b.data = host.block(b.id);  // the block the header misdescribes: never touched
+    b.bytes = r.block;
+    fill_pixels(fdp, b);
+  }
+  b.before.assign(b.data, b.data + b.bytes);
+  c.args[param] = b.id;
+  c.bitmap_of[param] = static_cast<int>(c.bitmaps.size());
+  c.bitmaps.push_back(std::move(b));
+}
+
+constexpr std::uint32_t kDefaultRegister = 0x1F80;
+
+// The control register the host calls with: the default, or one of the
+// states a host, a plug-in or a runtime of its may leave.
+std::uint32_t host_register(FuzzedDataProvider& fdp) {
+  static constexpr std::uint32_t kRegisters[] = {
+      0x1FBF,  // every exception flag raised
+      0x3F80,  // toward −inf
+      0x5F80,  // toward +inf
+      0x7F80,  // toward zero
+      0x9FC0,  // flush-to-zero, denormals-are-zero
+      0xFFC0,  // both, toward zero
+      0x0000,  // every exception unmasked
+      0x1D80,  // overflow and invalid unmasked, the rest masked
+  };
+  const auto k = fdp.ConsumeIntegralInRange<std::size_t>(0, 2 * std::size(kRegisters) - 1);
+  return k < std::size(kRegisters) ? kDefaultRegister : kRegisters[k - std::size(kRegisters)];
+}
+
+// Calls the export under `csr` and fails unless the register is csr again.
+std::uint64_t call_under(const Call& c, std::uint32_t csr) {
+  const std::uint32_t own = _mm_getcsr();
+  _mm_setcsr(csr);
+  const std::uint64_t result = c.e->call(c.args.data());
+  const std::uint32_t after = _mm_getcsr();
+  _mm_setcsr(own);
+  if (after != csr) {
+    std::fprintf(stderr, "zelt-fuzz: control register 0x%04x before the call, 0x%04x after\n",
+                 static_cast<unsigned>(csr), static_cast<unsigned>(after));
+    fail(c, "did not give the control register back");
+  }
+  return result;
+}
+
+bool is_dissolve(const Call& c) { return c.e->name == "BitmapBlendBLT" && c.args[8] == 12; }
+
 }  // namespace
 
 int run_one(std::initializer_list<std::string_view> family, const std::uint8_t* data, std::size_t size) {
@@ -730,6 +845,9 @@ int run_one(std::initializer_list<std::string_view> family, const std::uint8_t* 
   }
   for (Bitmap& b : c.bitmaps) b.before.assign(b.data, b.data + b.bytes);
 
+  const auto plan = fdp.ConsumeIntegralInRange<int>(0, 7);
+  break_a_record(host, c, fdp);
+  const std::uint32_t csr = host_register(fdp);
   if (verbose) {
     std::fprintf(stderr, "zelt-fuzz: call %.*s(", static_cast<int>(c.e->name.size()), c.e->name.data());
     for (std::size_t i = 0; i < c.args.size(); ++i) {
@@ -739,14 +857,12 @@ int run_one(std::initializer_list<std::string_view> family, const std::uint8_t* 
       else
         std::fprintf(stderr, "%s%d", i ? ", " : "", c.args[i]);
     }
-    std::fprintf(stderr, ")\n");
+    std::fprintf(stderr, ") under control register 0x%04x\n", static_cast<unsigned>(csr));
   }
-
-  const auto plan = fdp.ConsumeIntegralInRange<int>(0, 7);
-  g_alloc = AllocPlan{plan < 3 ? plan : -1, 0, false};
+  g_alloc = AllocPlan{plan < 3 ? plan : -1, 0, false, 0};
   zelt::alloc_fail_hook() = fail_planned_alloc;
   const double start = thread_cpu_ms();
-  c.result = c.e->call(c.args.data());
+  c.result = call_under(c, csr);
   zelt::alloc_fail_hook() = nullptr;
   const double ms = thread_cpu_ms() - start;
   note_time(c.e->name, ms);
@@ -778,6 +894,36 @@ int run_one(std::initializer_list<std::string_view> family, const std::uint8_t* 
     }
   }
   check_call(c, *rule);
+  // Temporary memory belongs to pixels: none for a refused call on a bitmap
+  // without pixels, and never more than a few copies of the largest bitmap
+  // (working copies in single precision take four bytes per byte).
+  bool resolvable = true;
+  std::size_t largest_bitmap = 0;
+  for (std::size_t i = 0; i < c.params.size(); ++i)
+    if ((rule->resolved & (1u << i)) && !pixels_of(c, static_cast<int>(i))) resolvable = false;
+  for (const Bitmap& b : c.bitmaps)
+    if (b.pixels) largest_bitmap = std::max(largest_bitmap, b.bytes);
+  if (!resolvable && g_alloc.seen > 0) fail(c, "allocated memory for a bitmap without pixels");
+  if (g_alloc.largest > 16 * largest_bitmap + (std::size_t{1} << 20)) {
+    std::fprintf(stderr, "zelt-fuzz: an allocation of %zu bytes\n", g_alloc.largest);
+    fail(c, "allocated more than its bitmaps could need");
+  }
+  // The host's register changes nothing: the same call under the default
+  // register, from the same bytes, gives the same result and bytes.
+  if (csr != kDefaultRegister && !g_alloc.failed && !is_dissolve(c)) {
+    std::vector<std::vector<std::uint8_t>> after;
+    for (Bitmap& b : c.bitmaps) {
+      after.emplace_back(b.data, b.data + b.bytes);
+      if (b.bytes > 0) std::memcpy(b.data, b.before.data(), b.bytes);
+    }
+    if (call_under(c, kDefaultRegister) != c.result)
+      fail(c, "another result under the host's control register");
+    for (std::size_t k = 0; k < c.bitmaps.size(); ++k) {
+      const Bitmap& b = c.bitmaps[k];
+      if (b.bytes > 0 && std::memcmp(b.data, after[k].data(), b.bytes) != 0)
+        fail(c, "other bytes under the host's control register");
+    }
+  }
   if (c.e->name == "BitmapDrawCircle" || c.e->name == "BitmapDrawEllipse")
     check_outline_window(host, c, fdp.ConsumeIntegralInRange<std::int32_t>(1, 16));
   return 0;

@@ -184,11 +184,11 @@ ZELT_API zelt_truth ZELT_CALL BitmapBLT(int32_t destination, int32_t source, int
  *     call; a height past either bitmap's edge is cut there.
  *   mode: The blend mode. Range 0 .. 12. Any other value, negative ones included, selects no
  *     mode: the call returns 1 and changes nothing. See zelt_blend_mode.
- *   opacity: Strength of the source, multiplied into each source pixel's alpha; for dissolve,
- *     the chance of replacement out of 258. Range 1 .. 255. 0 refuses the call except in
- *     dissolve; other values below 1 act as 1 and values above 255 as 255. Dissolve takes the
- *     value as given: 257 and above replace every pixel, a negative value none, 0 replaces
- *     where the random number mod 258 is 0.
+ *   opacity: Strength of the source, multiplied into each source pixel's alpha; for dissolve, a
+ *     pixel is replaced with a chance of (opacity + 1) in 258. Range 1 .. 255. 0 refuses the
+ *     call except in dissolve; other values below 1 act as 1 and values above 255 as 255.
+ *     Dissolve takes the value as given: 257 and above replace every pixel, a negative value
+ *     none, 0 replaces where the random number mod 258 is 0.
  * Result: 1 accepted (also when the clipped rectangle is empty or the mode number selects no
  * mode; nothing changes then); 0 refused.
  * Refused when the destination or the source has no pixels; opacity is 0 and the mode is not
@@ -301,7 +301,7 @@ ZELT_API int32_t ZELT_CALL BitmapColorBrightness(int32_t bitmap, int32_t level);
  *   level: Contrast: 0 leaves the colours, -255 makes every colour byte 128, 255 gives the
  *     strongest contrast (f = 129.5). Range -255 .. 255. Below -255 or above 259 the factor
  *     turns negative and mirrors the colours about 128 before the clamp; level 259 divides by
- *     zero and gives unspecified bytes (no fault).
+ *     zero: the factor is infinite, bytes above 128 become 255 and the others 0.
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
@@ -315,8 +315,10 @@ ZELT_API int32_t ZELT_CALL BitmapColorContrast(int32_t bitmap, int32_t level);
  *   bitmap (bitmap id, changed): The bitmap that is changed in place.
  *   level: Saturation in thousandths: 1000 leaves the colours, 0 gives grey, above 1000
  *     strengthens them. Unit: thousandths. Range 0 .. 4000. The level is read as an unsigned
- *     32-bit number: a negative level acts as a huge one (every colour byte goes to 0 or 255).
- *     Above 4000 colours saturate further.
+ *     32-bit number: a negative level acts as a huge one (about 4.3 million for -1), which
+ *     drives colour bytes above the pixel's grey to 255 and those below it to 0 (255, 128, 1
+ *     becomes 255, 0, 0); a grey pixel mostly stays as it is. Above 4000 colours saturate
+ *     further.
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
@@ -382,7 +384,9 @@ ZELT_API int32_t ZELT_CALL BitmapColorize(int32_t bitmap, int32_t level, int32_t
  * circle may lie partly or wholly outside the bitmap. Ring k (from 0) has radius radius - k;
  * each ring is the band between two integer circle walks of radius r = ring radius - 1 and r -
  * 1, so the outermost pixels lie radius - 1 from the centre along the axes (radius 5 spans 9
- * pixels). Radius 1 sets the centre pixel alone and ends the rings.
+ * pixels). A ring of radius 1 sets the centre pixel alone, whatever the angles, and ends the
+ * rings; rings of radius 0 or less set nothing. The colour arguments run red, green, blue,
+ * alpha, as in the fill.
  *
  * Angles are whole degrees at the centre, measured from straight up and growing
  * counter-clockwise as seen on the bitmap:
@@ -397,8 +401,12 @@ ZELT_API int32_t ZELT_CALL BitmapColorize(int32_t bitmap, int32_t level, int32_t
  * Both angles are taken modulo 360 into 0..359; start 0 with end 0 (any two multiples of 360)
  * is the full circle. With end > start the runs whose angle lies in start..end are drawn; with
  * end < start the arc passes through up (angle <= end or >= start); equal angles otherwise draw
- * nothing. Each run's angle is an integer approximation (61 * row offset / r from the nearest
- * axis), so arc ends are stepped.
+ * nothing (90 and 90, or 10 and 370). Each run's angle is an integer approximation, 0..360, of
+ * its direction: the nearest axis's angle plus or minus 61 * offset / r (truncated), the offset
+ * being the run's distance from that axis, so arc ends are stepped. Runs just right of straight
+ * up carry 360, which the full circle and the arcs through up draw but an arc ending below 360
+ * does not: from radius 63 on, start 0 with end 359 leaves pixels just right of the topmost one
+ * empty.
  */
 ZELT_API zelt_truth ZELT_CALL BitmapDrawCircle(int32_t bitmap, int32_t cx, int32_t cy,
                                                int32_t radius, int32_t thickness,
@@ -410,11 +418,11 @@ ZELT_API zelt_truth ZELT_CALL BitmapDrawCircle(int32_t bitmap, int32_t cx, int32
  *   bitmap (bitmap id, changed): The bitmap to draw into; it is resolved by each run's fill.
  *   cx: Column of the centre. Unit: pixels. May lie outside the bitmap.
  *   cy: Row of the centre; row 0 is the top row. Unit: pixels. May lie outside the bitmap.
- *   rx: Horizontal radius. Unit: pixels. Range 0 .. 4096. A negative radius draws whatever the
- *     walks give, never outside the bitmap. Rings whose two radii multiply to 2^30 or more are
- *     not drawn.
- *   ry: Vertical radius; 0 sets the centre pixel alone. Unit: pixels. Range 0 .. 4096. As for
- *     rx.
+ *   rx: Horizontal radius. Unit: pixels. Range 0 .. 4096. A negative radius draws nothing and
+ *     ends the outline (the inner rings are smaller still). Rings whose two radii multiply to
+ *     2^30 or more are not drawn; the smaller rings inside them are.
+ *   ry: Vertical radius; 0 sets the centre pixel alone, whatever rx. Unit: pixels. Range 0 ..
+ *     4096. As for rx.
  *   thickness: Number of rings, both radii one smaller each time. Unit: rings. Range 1 and
  *     above. 1 or less draws one ring.
  *   reserved1: Accepted and passed to the inner rings; no effect. Any value has no effect.
@@ -432,8 +440,14 @@ ZELT_API zelt_truth ZELT_CALL BitmapDrawCircle(int32_t bitmap, int32_t cx, int32
  * Every pixel is set through BitmapFillRect, so the ellipse may lie partly or wholly outside
  * the bitmap. The radii are full distances: the outline reaches from column cx - rx to cx + rx
  * and from row cy - ry to cy + ry (rx = ry = 5 spans 11 pixels). Ring k (from 0) has the radii
- * rx - k and ry - k; each ring fills the runs between a midpoint walk with its radii and one
- * with both radii one smaller. ry = 0 sets the centre pixel alone. There is no arc selection.
+ * rx - k and ry - k. A ring follows the midpoint walk of its radii and sets, on each row cy ?? y
+ * (0 <= y <= ry), one horizontal run on each side of the centre, from just outside the walk with
+ * both radii one smaller out to its own walk; on the middle row it reaches the end points (cx ??
+ * rx, cy). Each ring is closed and stays inside its box, and the rings of a thick outline leave
+ * no holes between them. A ring with ry = 0 sets the centre pixel alone, one with rx = 0 and ry
+ * >= 1 the two end points (cx, cy - ry) and (cx, cy + ry); a ring with a negative radius sets
+ * nothing and ends the outline. There is no arc selection. The colour arguments run red, green,
+ * blue, alpha, as in the fill.
  */
 ZELT_API int32_t ZELT_CALL BitmapDrawEllipse(int32_t bitmap, int32_t cx, int32_t cy, int32_t rx,
                                              int32_t ry, int32_t thickness, int32_t reserved1,
@@ -491,15 +505,17 @@ ZELT_API zelt_truth ZELT_CALL BitmapFillRect(int32_t bitmap, int32_t x, int32_t 
  *     negative divisor turns positive sums negative, which store 0.
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
- * Refused when the bitmap has no pixels (nothing changes, the result is the same 0) or the
- * working copy cannot be allocated (nothing changes).
+ * Refused when the bitmap has no pixels (nothing changes, the result is the same 0); KW * KH
+ * exceeds 2^30 cells, more weights than a 32-bit address space holds (nothing changes); or the
+ * working copy or the kernel's cell list cannot be allocated (nothing changes).
  *
  * Every output pixel is computed from an unchanged copy of the bitmap. The effective size is KW
  * = kernel_width + kernel_width % 2 - 1 (an even width loses one: 4 is used as 3), likewise KH.
- * For each pixel the sums of byte * weight over the KW * KH cells (single precision) are
- * divided by the divisor, clamped to 0..255 and truncated. Neighbours beyond an edge are
- * replaced by the pixel on the edge. KW or KH of 0 or less visits no cell, so every colour byte
- * becomes 0.
+ * For each pixel and colour byte the products byte * weight (32-bit integers, each converted to
+ * single precision) are summed in single precision, kernel column by kernel column from the
+ * left, each column from kernel row 0 up; the sum is divided by the divisor, clamped to 0..255
+ * and truncated. Neighbours beyond an edge are replaced by the pixel on the edge. KW or KH of 0
+ * or less visits no cell, so every colour byte becomes 0.
  */
 ZELT_API int32_t ZELT_CALL BitmapFilter(int32_t bitmap, int32_t kernel_width, int32_t kernel_height,
                                         int32_t kernel, int32_t divisor);
@@ -551,7 +567,9 @@ ZELT_API int32_t ZELT_CALL BitmapFilter(int32_t bitmap, int32_t kernel_width, in
  * | row y | w4 | w5 | w6 |
  * | row y + 1 (below) | w1 | w2 | w3 |
  *
- * The sum of byte * weight (single precision) is divided by the divisor, clamped to 0..255 and
+ * For each colour byte the sum starts at byte * w5, formed in single precision, and adds the
+ * products of the other neighbours (32-bit integers, each converted to single precision) in the
+ * order w1, w2, w3, w4, w6, w7, w8, w9; it is divided by the divisor, clamped to 0..255 and
  * truncated.
  */
 ZELT_API int32_t ZELT_CALL BitmapFilter33(int32_t bitmap, int32_t w1, int32_t w2, int32_t w3,
@@ -656,24 +674,27 @@ ZELT_API zelt_truth ZELT_CALL BitmapPixelize(int32_t bitmap, int32_t block_width
 /* BitmapRGBABust (ordinal 17): Applies a caller's 3 * 3 integer colour matrix, row by row in
  * place; alpha is kept.
  *   bitmap (bitmap id, changed): The bitmap that is changed in place.
- *   m1: Weight of byte 0 in the new byte 0. Range -4 .. 4. Any 32-bit value is used; the sums
- *     wrap modulo 2^32.
- *   m2: Weight of byte 1 in the new byte 0. Range -4 .. 4. Any 32-bit value is used; the sums
- *     wrap modulo 2^32.
- *   m3: Weight of byte 2 in the new byte 0. Range -4 .. 4. Any 32-bit value is used; the sums
- *     wrap modulo 2^32.
- *   m4: Weight of the new byte 0 in the new byte 1. Range -4 .. 4. Any 32-bit value is used;
- *     the sums wrap modulo 2^32.
- *   m5: Weight of byte 1 in the new byte 1. Range -4 .. 4. Any 32-bit value is used; the sums
- *     wrap modulo 2^32.
- *   m6: Weight of byte 2 in the new byte 1. Range -4 .. 4. Any 32-bit value is used; the sums
- *     wrap modulo 2^32.
- *   m7: Weight of the new byte 0 in the new byte 2. Range -4 .. 4. Any 32-bit value is used;
- *     the sums wrap modulo 2^32.
- *   m8: Weight of the new byte 1 in the new byte 2. Range -4 .. 4. Any 32-bit value is used;
- *     the sums wrap modulo 2^32.
- *   m9: Weight of byte 2 in the new byte 2. Range -4 .. 4. Any 32-bit value is used; the sums
- *     wrap modulo 2^32.
+ *   m1: Weight of byte 0 in the new byte 0. Range 0 .. 4. Any 32-bit value is used as given: a
+ *     negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo 2^32.
+ *   m2: Weight of byte 1 in the new byte 0. Range 0 .. 4. Any 32-bit value is used as given: a
+ *     negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo 2^32.
+ *   m3: Weight of byte 2 in the new byte 0. Range 0 .. 4. Any 32-bit value is used as given: a
+ *     negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo 2^32.
+ *   m4: Weight of the new byte 0 in the new byte 1. Range 0 .. 4. Any 32-bit value is used as
+ *     given: a negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo
+ *     2^32.
+ *   m5: Weight of byte 1 in the new byte 1. Range 0 .. 4. Any 32-bit value is used as given: a
+ *     negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo 2^32.
+ *   m6: Weight of byte 2 in the new byte 1. Range 0 .. 4. Any 32-bit value is used as given: a
+ *     negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo 2^32.
+ *   m7: Weight of the new byte 0 in the new byte 2. Range 0 .. 4. Any 32-bit value is used as
+ *     given: a negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo
+ *     2^32.
+ *   m8: Weight of the new byte 1 in the new byte 2. Range 0 .. 4. Any 32-bit value is used as
+ *     given: a negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo
+ *     2^32.
+ *   m9: Weight of byte 2 in the new byte 2. Range 0 .. 4. Any 32-bit value is used as given: a
+ *     negative sum stores its low 8 bits (-10 stores 246), and the sums wrap modulo 2^32.
  * Result: Always 0, also when the bitmap has no pixels and nothing changed: the result does not
  * tell the two apart.
  * Refused when the bitmap has no pixels (nothing changes, the result is the same 0).
@@ -755,10 +776,11 @@ ZELT_API int32_t ZELT_CALL BitmapRGBASepia(int32_t bitmap);
  *
  * The destination is cleared to transparent black, then each row i (or column i) of the source
  * is copied with BitmapBLT at opacity 255 onto the same row (column) of the destination,
- * shifted right (down) by offset(i) = trunc(sin(i / period) * amplitude) + |amplitude| (the
- * quotient, the sine and the product in single precision), which lies in 0..2 * |amplitude|.
- * What is shifted past the edge is cut; uncovered pixels stay transparent. Rows are copied as
- * wide as the destination; the copies clip to what the source holds.
+ * shifted right (down) by offset(i) = trunc(sin(i / period) * amplitude) + |amplitude|, with i
+ * / period in single precision, its sine rounded to single precision and the product in single
+ * precision; the offset lies in 0..2 * |amplitude|, and a period of 0 gives every line the
+ * offset 0. What is shifted past the edge is cut; uncovered pixels stay transparent. Rows are
+ * copied as wide as the destination; the copies clip to what the source holds.
  */
 ZELT_API zelt_truth ZELT_CALL BitmapRipple(int32_t destination, int32_t source, int32_t period,
                                            int32_t amplitude, int32_t direction);
@@ -780,8 +802,9 @@ ZELT_API zelt_truth ZELT_CALL BitmapRipple(int32_t destination, int32_t source, 
  *   radius: Radius of the disc. Unit: pixels. Range 0 and above. 0 changes the centre pixel
  *     alone; negative changes nothing.
  * Result: 1 carried out; 0 refused.
- * Refused when the bitmap has no pixels; length is 0 or less; or the table of length entries
- * cannot be allocated.
+ * Refused when the bitmap has no pixels; length is 0 or less; or the temporary table of factors
+ * cannot be allocated (its size grows with the part of the disc inside the bitmap, not with
+ * length).
  *
  * A pixel whose distance from the centre, truncated to a whole number d, is at most the radius
  * has its colour bytes multiplied by 1 + amplitude / 100 * sin(2pi * ((phase + d mod length) mod
@@ -836,10 +859,14 @@ ZELT_API zelt_truth ZELT_CALL BitmapSimpleBLT(int32_t destination, int32_t sourc
  *   first (bitmap id, changed): The bitmap that is cut; the moving part is cleared in it.
  *   second (bitmap id, changed): The bitmap that receives the moving part, blended in by
  *     BitmapBLT; same size as the first.
- *   row_step: Rows per step of the line (p); its sign picks the walking direction. Unit:
- *     pixels. Range -16 .. 16. Any value; large steps give few strips.
- *   column_step: Columns per step of the line (q). Unit: pixels. Range -16 .. 16. Any value; 0
- *     with row_step 0 refuses.
+ *   row_step: Rows per step of the line (p). With horizontal strips |p| is the strip height and
+ *     a negative p walks them from the bottom up; with vertical strips p is the shift of the
+ *     cut from one strip to the next. Unit: pixels. Range -16 .. 16. Any value; large steps
+ *     give few strips.
+ *   column_step: Columns per step of the line (q). With vertical strips |q| is the strip width
+ *     and a negative q walks them from the right; with horizontal strips q is the shift of the
+ *     cut from one strip to the next. Unit: pixels. Range -16 .. 16. Any value; 0 with row_step
+ *     0 refuses.
  * Result: 1 carried out; 0 refused.
  * Refused when row_step and column_step are both 0; either bitmap has no pixels; or the two
  * bitmaps differ in width or height.
@@ -904,9 +931,10 @@ ZELT_API zelt_truth ZELT_CALL BitmapSplit(int32_t first, int32_t second, int32_t
  * | row 2 (y 64) | 400 | 401 | ... | 407 |
  *
  * Tiles are drawn column by column from the left, each column from the top, layer 0 first, so
- * upper layers blend over lower ones. A tile beyond the sheet's edge is clipped away. Where the
- * sheet, an array or the record lies in the destination's pixels, every cell layer still runs
- * in exactly this order and reads what the earlier ones wrote.
+ * upper layers blend over lower ones. A tile reaching past the sheet's edge is cut there by
+ * BitmapBLT's clipping (only its part on the sheet is drawn), and one wholly beyond the sheet
+ * draws nothing. Where the sheet, an array or the record lies in the destination's pixels,
+ * every cell layer still runs in exactly this order and reads what the earlier ones wrote.
  */
 ZELT_API zelt_truth ZELT_CALL BitmapTilemap(int32_t tile_ids, int32_t keys, int32_t layer_record,
                                             int32_t sheet, int32_t unused1, int32_t destination,
@@ -1012,8 +1040,8 @@ ZELT_API zelt_truth ZELT_CALL BitmapTransferBLT(int32_t destination, int32_t sou
  *     transition; only its top-left part of the target's size is read. May be the target
  *     itself.
  *   level: Progress of the transition: pixels whose threshold is still 0 or less are gone.
- *     Range 0 .. 287. Below 0 with span >= ramp everything becomes transparent; above span
- *     nothing changes.
+ *     Range 0 .. 287. At 0 or below, with span >= ramp, everything becomes transparent; above
+ *     span, with span >= ramp, nothing changes.
  *   span: With the ramp, how far the threshold falls from grey 0 to grey 255: by span - ramp.
  *     Range 0 .. 1024. span < ramp reverses the map's sense.
  *   ramp: Width of the soft edge: thresholds 1..ramp scale alpha. Range 0 .. 255. 0 or negative

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev googletest libbenchmark-dev libpng-dev
-  g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32
+  g++-mingw-w64-i686 g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine wine32
   clang libclang-rt-14-dev libfuzzer-14-dev
   libpixman-1-dev libopencv-dev
   llvm-14 chromium

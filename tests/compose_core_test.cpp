@@ -211,42 +211,6 @@ TEST(ComposeCore, RuntimeRandomDrawsStayWithin15Bits) {
   EXPECT_GT(now, 1'600'000'000u);  // calendar seconds
 }
 
-// A private copy of glibc's generator gives rand()'s own draws (low 15
-// bits) from the same seed, across batches of every size and many turns of
-// its table; dissolve through it replaces exactly the pixels that the
-// runtime's rand picks.
-TEST(ComposeCore, GlibcSequenceRepeatsTheRuntimesDraws) {
-  if (!zelt::GlibcSequence::kAvailable) GTEST_SKIP() << "not glibc";
-  for (const std::uint32_t seed : {0u, 1u, 2u, 12345u, 1'700'000'000u, 0xFFFFFFFFu}) {
-    SCOPED_TRACE(seed);
-    zelt::GlibcSequence sequence(seed);
-    ASSERT_TRUE(sequence.ready());
-    std::srand(seed);
-    std::vector<std::int32_t> batch(300);
-    std::int32_t drawn = 0;
-    for (const std::int32_t n : {1, 2, 30, 31, 32, 256, 300, 7, 300, 300, 300}) {
-      sequence.fill(batch.data(), n);
-      for (std::int32_t i = 0; i < n; ++i, ++drawn) ASSERT_EQ(batch[i], std::rand() & 0x7FFF) << drawn;
-    }
-  }
-  // Dissolve with the runtime's own draws against the private ones.
-  const zelt::DissolveRandom own{FakeRandom::clock, zelt::runtime_random().seed,
-                                 zelt::runtime_random().draw, true};
-  const zelt::DissolveRandom runtime{FakeRandom::clock, own.seed, own.draw, false};
-  for (const std::int32_t opacity : {-1, 0, 1, 128, 256, 257}) {
-    HostArena host(1 << 20);
-    const auto a_id = host.bitmap(300, 5), b_id = host.bitmap(300, 5), src_id = host.bitmap(300, 6);
-    host.randomize(a_id, 1), host.randomize(src_id, 2);
-    std::memcpy(host.base(b_id), host.base(a_id), 300 * 5 * 4);
-    const auto a = zelt::resolve_bitmap(a_id), b = zelt::resolve_bitmap(b_id),
-               src = zelt::resolve_bitmap(src_id);
-    const CopyRect r{1, 1, 2, 0, 297, 5};
-    zelt::blend_blt(*a, *src, r, zelt::kBlendDissolve, opacity, own);
-    zelt::blend_blt(*b, *src, r, zelt::kBlendDissolve, opacity, runtime);
-    EXPECT_EQ(host.bytes(a_id), host.bytes(b_id)) << opacity;
-  }
-}
-
 // Properties of every mode on random pixels, with alpha 0 and 255 planted
 // among them: nothing outside the rectangle changes, a pair whose coverage
 // truncates to 0 is left alone (except by the empty-destination rules, and

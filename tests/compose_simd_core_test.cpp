@@ -4,12 +4,15 @@
 // bitmap, where the ordered walk must be kept.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <random>
 #include <vector>
 
 #include "compose/compose.h"
+#include "compose/compose_simd.h"
+#include "compose/compose_sse2.h"
 #include "frame/frame.h"
 #include "simd_test_support.h"
 #include "test_host.h"
@@ -260,6 +263,67 @@ TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalkForEveryColorPair) {
     }
 }
 
+// Every destination byte against every source byte at every coverage u,
+// 2^24 triples, for the modes whose fast rows regroup the scalar formula
+// (one formula at every coverage, single-precision lanes, divisions by a
+// pixel's byte). At opacity 255, u is the source alpha, and 255 is full
+// coverage. Each colour byte of a pixel meets every (d, s) pair through its
+// own bijection, so a lane mixed up with another shows too.
+TEST(ComposeSimdCore, RegroupedBlendRowsMatchTheWalkForEveryByteTriple) {
+  constexpr std::int32_t kPairs = 256 * 256;
+  std::vector<std::uint8_t> d(std::size_t(kPairs) * 4), s(std::size_t(kPairs) * 4);
+  for (int sv = 0; sv < 256; ++sv)
+    for (int dv = 0; dv < 256; ++dv) {
+      const std::size_t i = std::size_t(sv * 256 + dv) * 4;
+      d[i] = std::uint8_t(dv), d[i + 1] = std::uint8_t(255 - dv), d[i + 2] = std::uint8_t(dv ^ 0x5A);
+      s[i] = std::uint8_t(sv), s[i + 1] = std::uint8_t(sv ^ 0xA5), s[i + 2] = std::uint8_t(255 - sv);
+      d[i + 3] = std::uint8_t(1 + (dv + sv) % 255);
+    }
+  const auto paths = zelt_test::runnable_fast_paths();
+  const auto rows = mode_rows();
+  for (const std::int32_t mode :
+       {zelt::kBlendMultiply, zelt::kBlendMultiplyOrScreen, zelt::kBlendSoftLight,
+        zelt::kBlendColorDodge, zelt::kBlendColorBurn, zelt::kBlendDivide}) {
+    const ModeRows& m = rows[std::size_t(4 + mode)];
+    ASSERT_EQ(m.mode, mode);
+    for (int u = 0; u < 256; ++u) {
+      for (std::size_t i = 3; i < s.size(); i += 4) s[i] = std::uint8_t(u);
+      auto ref = d;
+      m.walk(row_view(ref.data(), kPairs), row_view(s.data(), kPairs),
+             CopyRect{0, 0, 0, 0, kPairs, 1}, mode, 255);
+      for (const auto& path : paths) {
+        auto fast = d;
+        const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(mode) : m.pick_sse2(mode);
+        ASSERT_NE(row, nullptr) << path.name << " mode " << mode;
+        row(fast.data(), 0, s.data(), 0, kPairs, 1, 255);
+        if (fast != ref) {
+          std::size_t at = 0;
+          while (fast[at] == ref[at]) ++at;
+          FAIL() << path.name << " mode " << mode << " u=" << u << " byte " << at % 4 << ": d="
+                 << int(d[at]) << " s=" << int(s[at]) << " gives " << int(fast[at]) << ", not "
+                 << int(ref[at]) << " (pixel " << at / 4 << ")";
+        }
+      }
+    }
+  }
+}
+
+// The divisions of the single-precision rules: N / 255 through quot255 for
+// every N they pass it (0..65280), and N / 65025 as fl(N·fl(1/65025)) for
+// every N up to 2^24 (ByteLaneQuotientsAreExact).
+TEST(ComposeSimdCore, SinglePrecisionQuotientBy255IsExact) {
+  using O = zelt::sse2_lanes::Ops;
+  for (std::int32_t n = 0; n <= 65280; n += 4) {
+    const __m128 v = _mm_setr_ps(float(n), float(n + 1), float(n + 2), float(n + 3));
+    alignas(16) std::int32_t q[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(q), _mm_cvttps_epi32(zelt::simd::quot255<O>(v)));
+    for (std::int32_t k = 0; k < 4; ++k)
+      if (n + k <= 65280) {
+        ASSERT_EQ(q[k], (n + k) / 255) << n + k;
+      }
+  }
+}
+
 // Runs of pixels of one class (transparent destination, opaque source,
 // transparent source, opaque destination, both, or mixed), so that whole
 // vectors, parts of vectors and none take each special case, at runs of a
@@ -374,6 +438,62 @@ TEST(ComposeSimdCore, TransferAndBlendOnOneBitmapKeepTheOrderedWalk) {
           << "," << r.dy;
     }
   }
+}
+
+// Dissolve's vector choice for every draw 0..32767 at opacities of every
+// class, the extremes included: whole vectors done, the rest left to the
+// caller and untouched.
+TEST(ComposeSimdCore, DissolveChoiceMatchesTheRuleForEveryDraw) {
+  constexpr std::int32_t kDraws = 32768, n = kDraws + 5;
+  std::vector<std::int32_t> draws(n);
+  for (std::int32_t i = 0; i < n; ++i) draws[std::size_t(i)] = i % kDraws;
+  const auto s = zelt_test::random_bytes(std::size_t(n) * 4, 41);
+  const auto d = zelt_test::random_bytes(std::size_t(n) * 4, 42);
+  for (const auto& path : zelt_test::runnable_fast_paths()) {
+    const zelt::DissolvePixels choose =
+        path.isa == zelt::Isa::kAvx2 ? zelt::dissolve_pixels_avx2 : zelt::dissolve_pixels_sse2;
+    const std::int32_t k = path.isa == zelt::Isa::kAvx2 ? 8 : 4;
+    for (const std::int32_t opacity : {INT_MIN, -1, 0, 1, 128, 255, 256, 257, INT_MAX}) {
+      auto fast = d;
+      ASSERT_EQ(choose(fast.data(), s.data(), draws.data(), n, opacity), n - n % k) << path.name;
+      for (std::int32_t i = 0; i < n; ++i) {
+        const bool take = i < n - n % k && draws[std::size_t(i)] % 258 <= opacity;
+        const auto& want = take ? s : d;
+        ASSERT_EQ(std::memcmp(&fast[std::size_t(i) * 4], &want[std::size_t(i) * 4], 4), 0)
+            << path.name << " opacity " << opacity << " draw " << draws[std::size_t(i)];
+      }
+    }
+  }
+}
+
+// Scripted draws for dissolve through blend_blt: 0, 1, 2, ... (mod 32768).
+struct CountingRandom {
+  static inline std::int32_t next = 0;
+  static std::uint32_t clock() noexcept { return 1; }
+  static void seed(std::uint32_t) noexcept { next = 0; }
+  static std::int32_t draw() noexcept { return next++ % 32768; }
+};
+
+// Dissolve on one bitmap with the draws in walk order: overlapping
+// rectangles keep the ordered walk, the same pixels and disjoint ones may
+// take the vector choice; every case against the rule pair by pair.
+TEST(ComposeSimdCore, DissolveOnOneBitmapKeepsTheOrderedWalk) {
+  const zelt::DissolveRandom random{CountingRandom::clock, CountingRandom::seed,
+                                    CountingRandom::draw};
+  std::uint32_t seed = 500;
+  for (const std::int32_t opacity : {0, 128, 256})
+    for (const CopyRect& r : kSelfRects) {
+      Twin t(19, 11, seed++);
+      zelt::blend_blt(t.fast_view, t.fast_view, r, zelt::kBlendDissolve, opacity, random);
+      std::int32_t draw = 0;
+      zelt::walk_copy_rect(t.ref_view, t.ref_view, r, [&](std::uint8_t* d, const std::uint8_t* s) {
+        if (draw++ % 258 <= opacity) std::memmove(d, s, 4);
+      });
+      ASSERT_EQ(CountingRandom::next, draw);
+      ASSERT_EQ(t.host.bytes(t.fast), t.host.bytes(t.ref))
+          << "opacity " << opacity << " rect " << r.sx << "," << r.sy << " -> " << r.dx << ","
+          << r.dy;
+    }
 }
 
 TEST(ComposeSimdCore, CopyOnOneBitmapKeepsTheOrderedWalk) {

@@ -99,9 +99,11 @@ TEST(EffectsSimdCore, AddressSpansRefuseToWrapAndMeetOnASharedByte) {
   const auto base = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(host.base(id)));
   EXPECT_EQ(span.lo, base);
   EXPECT_EQ(span.hi, base + 60);
-  // Rows that would reach below address 0 are not formed.
-  const auto low = bitmap_at(host, 16, 5, 3);
-  EXPECT_FALSE(zelt::pixel_span(view_of(low), span));
+  // Rows that would reach below address 0 are not formed (a host record
+  // that puts them there does not even resolve).
+  EXPECT_FALSE(zelt::resolve_bitmap(bitmap_at(host, 16, 5, 3)));
+  const BitmapView low{5, 3, zelt::host_address(16), zelt::host_address(16u - 40u)};
+  EXPECT_FALSE(zelt::pixel_span(low, span));
 }
 
 // ---- tile map -------------------------------------------------------------------

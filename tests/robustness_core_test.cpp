@@ -86,6 +86,38 @@ TEST(AllocationFailure, RefusesOrGivesTheSameBytes) {
   EXPECT_EQ(block_of(host, id), without_memory);
   EXPECT_NE(without_memory, original);
 }
+
+// A header that cannot describe its block makes no export that works with
+// temporary memory ask for any: the record is refused before a size is
+// formed from it (2^31 bytes and more, or a count that wraps in 32 bits,
+// would otherwise ask for a working copy of that size).
+TEST(AllocationFailure, RecordsThatCannotDescribePixelsAskForNoMemory) {
+  static std::size_t asked = 0;
+  zelt::alloc_fail_hook() = [](std::size_t) noexcept {
+    ++asked;
+    return false;
+  };
+  GuardedHost host;
+  const std::int32_t kernel = host.array({1, 2, 1, 2, 4, 2, 1, 2, 1});
+  const std::int32_t grey = host.bitmap(200, 200);
+  struct Raw {
+    std::int32_t w, h;
+  };
+  for (const Raw r : {Raw{1 << 16, 1 << 13}, Raw{1 << 30, 1}, Raw{2, (1 << 30) + 2},
+                      Raw{INT32_MAX, INT32_MAX}, Raw{-4, 1000}, Raw{1000, INT32_MIN}}) {
+    const std::int32_t id = host.raw_bitmap(r.w, r.h, 64, 0);
+    asked = 0;
+    EXPECT_EQ(BitmapFilter(id, 3, 3, kernel, 16), 0);
+    EXPECT_EQ(BitmapFilter33(id, 1, 2, 1, 2, 4, 2, 1, 2, 1, 16), 0);
+    EXPECT_EQ(BitmapFilter34(id, 1, 0, 1, 0, 1, 0, 0, 0, 1), 0);
+    EXPECT_EQ(BitmapPixelize(id, 2, 3), 0);
+    EXPECT_EQ(BitmapRippleCircle(id, 4, 3, 0, 4, 50, 10), 0);
+    EXPECT_EQ(BitmapTransitionIN(id, grey, 9, 287, 32), 0);
+    EXPECT_EQ(asked, 0u) << r.w << " x " << r.h;
+  }
+  zelt::alloc_fail_hook() = nullptr;
+  EXPECT_TRUE(host.canaries_intact());
+}
 #endif
 
 }  // namespace

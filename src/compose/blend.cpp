@@ -279,23 +279,37 @@ void blend_dissolve(const BitmapView& dst, const BitmapView& src, const CopyRect
     const std::uint32_t out = (sp & take) | (dp & ~take);
     std::memcpy(d, &out, 4);
   };
-  if (random.own_sequence) {
-    // The same draws from a private copy of the generator, in batches, in
-    // walk order; the pairs of a batch are read and written one after
-    // another as in the walk below.
-    GlibcSequence sequence(seed);
-    if (sequence.ready()) {
-      constexpr std::int32_t kBatch = 256;
-      std::int32_t draws[kBatch];
-      walk_copy_rows(dst, src, r, [&](std::uint8_t* d, const std::uint8_t* s, std::int32_t n) {
-        for (std::int32_t i = 0; i < n; i += kBatch) {
-          const std::int32_t count = n - i < kBatch ? n - i : kBatch;
-          sequence.fill(draws, count);
-          for (std::int32_t k = 0; k < count; ++k, d += 4, s += 4) choose(d, s, draws[k]);
-        }
-      });
-      return;
-    }
+  // Where the rectangles do not overlap (or are the same pixels) the
+  // choice runs in whole vectors over a batch of pairs whose draws are made
+  // (dissolve_pixels_*), the batch's last pairs one by one. The draws are
+  // made in walk order all the same, one per pair, and the choice draws
+  // nothing, so batching them does not change which pairs are replaced.
+  const DissolvePixels vector = copy_order_matters(dst, src, r)
+                                    ? nullptr
+                                    : pick(simd_isa(), dissolve_pixels_sse2, dissolve_pixels_avx2);
+  constexpr std::int32_t kBatch = 256;
+  const auto choose_batch = [vector, opacity, &choose](std::uint8_t* d, const std::uint8_t* s,
+                                                       const std::int32_t* draws,
+                                                       std::int32_t count) {
+    std::int32_t k = vector != nullptr ? vector(d, s, draws, count, opacity) : 0;
+    for (; k < count; ++k) choose(d + 4 * k, s + 4 * k, draws[k]);
+  };
+  // The batches of each row, their draws from next(draws, count).
+  const auto walk_batches = [&](const auto& next) {
+    std::int32_t draws[kBatch];
+    walk_copy_rows(dst, src, r, [&](std::uint8_t* d, const std::uint8_t* s, std::int32_t n) {
+      for (std::int32_t i = 0; i < n; i += kBatch) {
+        const std::int32_t count = n - i < kBatch ? n - i : kBatch;
+        next(draws, count);
+        choose_batch(d + std::ptrdiff_t{i} * 4, s + std::ptrdiff_t{i} * 4, draws, count);
+      }
+    });
+  };
+  if (vector != nullptr) {
+    walk_batches([&random](std::int32_t* draws, std::int32_t count) {
+      for (std::int32_t k = 0; k < count; ++k) draws[k] = random.draw();
+    });
+    return;
   }
   walk_copy_rect(dst, src, r, [&random, &choose](std::uint8_t* d, const std::uint8_t* s) {
     choose(d, s, random.draw());
@@ -318,40 +332,7 @@ std::int32_t runtime_draw() noexcept {
 }  // namespace
 
 DissolveRandom runtime_random() noexcept {
-  return {runtime_clock, runtime_seed, runtime_draw, GlibcSequence::kAvailable};
-}
-
-// glibc's rand is random_r on a table of 31 words (srand's 128-byte state):
-// each draw adds the rear tap to the front one, gives that word shifted
-// right by one, and moves both taps on by one word, wrapping at the end.
-// The table and the taps' starting places are taken from srandom_r, so the
-// sequence is glibc's own.
-GlibcSequence::GlibcSequence(std::uint32_t seed) noexcept {
-#if defined(__GLIBC__)
-  random_data data{};
-  std::int32_t state[32] = {};
-  if (initstate_r(seed, reinterpret_cast<char*>(state), sizeof state, &data) != 0 ||
-      data.rand_deg != 31) {
-    return;
-  }
-  for (int i = 0; i < 31; ++i) table_[i] = static_cast<std::uint32_t>(data.state[i]);
-  front_ = static_cast<std::int32_t>(data.fptr - data.state);
-  rear_ = static_cast<std::int32_t>(data.rptr - data.state);
-  ready_ = true;
-#else
-  (void)seed;
-#endif
-}
-
-void GlibcSequence::fill(std::int32_t* out, std::int32_t n) noexcept {
-  std::int32_t f = front_, r = rear_;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const std::uint32_t v = table_[f] += table_[r];
-    out[i] = static_cast<std::int32_t>((v >> 1) & 0x7FFF);
-    f = f == 30 ? 0 : f + 1;
-    r = r == 30 ? 0 : r + 1;
-  }
-  front_ = f, rear_ = r;
+  return {runtime_clock, runtime_seed, runtime_draw};
 }
 
 void blend_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,

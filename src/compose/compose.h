@@ -260,47 +260,31 @@ inline constexpr std::int32_t kBlendDissolve = 12;
 
 // Where dissolve takes its chance from: the calendar clock in whole seconds,
 // the generator's seed function and one draw of 0..32767. Tests pass their
-// own; the exports pass runtime_random(). With `own_sequence` set, seed and
-// draw are glibc's srand and rand: the walk seeds the runtime's generator as
-// usual but takes its draws from a generator of its own, seeded alike, which
-// gives the same sequence without advancing the runtime's.
+// own; the exports pass runtime_random().
 struct DissolveRandom {
   std::uint32_t (*clock)() noexcept;
   void (*seed)(std::uint32_t) noexcept;
   std::int32_t (*draw)() noexcept;
-  bool own_sequence = false;
 };
 
-// The C runtime's time, srand and rand. Where the runtime's rand is wider
-// than 0..32767 (RAND_MAX 2^31 − 1 with glibc) a draw keeps its low 15 bits;
-// with glibc the draws come from a private copy of the generator
-// (own_sequence).
+// The C runtime's time, srand and rand: the process's own generator, so the
+// host's next rand() after a dissolve is the one after the call's draws.
+// Where the runtime's rand is wider than 0..32767 (RAND_MAX 2^31 − 1 with
+// glibc) a draw keeps its low 15 bits.
 DissolveRandom runtime_random() noexcept;
 
-// glibc's rand sequence from a state of the caller's: seeded as srand seeds
-// the runtime's generator, each draw the next rand() & 0x7FFF. Only where
-// the runtime is glibc (kAvailable, ready()).
-class GlibcSequence {
- public:
-  static constexpr bool kAvailable =
-#if defined(__GLIBC__)
-      true;
-#else
-      false;
-#endif
-  explicit GlibcSequence(std::uint32_t seed) noexcept;
-  // False where the runtime's seeding could not be taken (not glibc).
-  bool ready() const noexcept { return ready_; }
-  // The next n draws into out[0..n).
-  void fill(std::int32_t* out, std::int32_t n) noexcept;
-
- private:
-  // The additive table r[i] = r[i − 31] + r[i − 3] (mod 2^32) as srandom_r
-  // leaves it, and the positions of the two taps.
-  std::uint32_t table_[31] = {};
-  std::int32_t front_ = 0, rear_ = 0;
-  bool ready_ = false;
-};
+// Dissolve's choice over the first pairs of a row whose draws (0..32767)
+// are made, one per pair: all four source bytes replace the destination
+// pixel where draws[i] mod 258 ≤ opacity. Does whole vectors only and
+// returns how many pairs it did. d and s are the same pixels or do not
+// overlap.
+using DissolvePixels = std::int32_t (*)(std::uint8_t* d, const std::uint8_t* s,
+                                        const std::int32_t* draws, std::int32_t n,
+                                        std::int32_t opacity) noexcept;
+std::int32_t dissolve_pixels_sse2(std::uint8_t* d, const std::uint8_t* s, const std::int32_t* draws,
+                                  std::int32_t n, std::int32_t opacity) noexcept;
+std::int32_t dissolve_pixels_avx2(std::uint8_t* d, const std::uint8_t* s, const std::int32_t* draws,
+                                  std::int32_t n, std::int32_t opacity) noexcept;
 
 // Composites an already clipped rectangle with one blend mode, pair by pair
 // in walk order. Modes 0..11 clamp `opacity` into 1..255 and change nothing

@@ -226,3 +226,38 @@ struct BltKernel {
 };
 
 }  // namespace zelt::avx2_bytes
+
+namespace zelt::avx2_lanes {
+
+// The operations of avx2::Ops plus single-precision lanes: the 256-bit form
+// of sse2_lanes::Ops (compose_sse2.h), each 128-bit half alike.
+struct Ops : avx2::Ops {
+  using F = __m256;
+
+  static F f_lo(V v) noexcept {
+    return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(v, _mm256_setzero_si256()));
+  }
+  static F f_hi(V v) noexcept {
+    return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(v, _mm256_setzero_si256()));
+  }
+  static F f_of32(V v) noexcept { return _mm256_cvtepi32_ps(v); }
+  static V narrow_f(F lo, F hi) noexcept {
+    return _mm256_packs_epi32(_mm256_cvttps_epi32(lo), _mm256_cvttps_epi32(hi));
+  }
+  static F ftrunc(F x) noexcept { return _mm256_cvtepi32_ps(_mm256_cvttps_epi32(x)); }
+
+  static F fset(float x) noexcept { return _mm256_set1_ps(x); }
+  static F fadd(F a, F b) noexcept { return _mm256_add_ps(a, b); }
+  static F fsub(F a, F b) noexcept { return _mm256_sub_ps(a, b); }
+  static F fmul(F a, F b) noexcept { return _mm256_mul_ps(a, b); }
+  static F fdiv(F a, F b) noexcept { return _mm256_div_ps(a, b); }
+  static F fmin(F a, F b) noexcept { return _mm256_min_ps(a, b); }
+  static F fmax(F a, F b) noexcept { return _mm256_max_ps(a, b); }
+
+  static V trunc32(F x) noexcept { return _mm256_cvttps_epi32(x); }
+  static V gt32(V a, V b) noexcept { return _mm256_cmpgt_epi32(a, b); }
+  template <int kBits>
+  static V shl32(V a) noexcept { return _mm256_slli_epi32(a, kBits); }
+};
+
+}  // namespace zelt::avx2_lanes

@@ -407,24 +407,41 @@ struct BlendAddRule {
   }
 };
 
+// A mode whose colour bytes come from one formula at every coverage
+// (kOneRule) gives color(d, s, u, full): u is 255 at full coverage
+// (m = 65025), where the formula gives the full rule's byte, and `full`
+// marks those lanes for the few bytes where it does not. These modes take
+// alpha 255 at full coverage and have no empty rule: their alpha lane is
+// D3 + u·u / 255 throughout, which at u = 255 is at least 255 and clamps to
+// 255 when narrowed.
+// The traits of every mode with one formula at every coverage.
+struct OneRuleMode {
+  static constexpr bool kOneRule = true;
+  static constexpr bool kAlphaAtFull = true;
+  static constexpr Empty kEmpty = Empty::kNone;
+};
+
 template <class O, class Mode>
 struct Blend {
   typename O::V operator()(typename O::V d, typename O::V s, const Cover<O>& c) const noexcept {
     using V = typename O::V;
     const V lanes = O::alpha_lanes();
     const V grown = O::add(d, O::div255_shift(O::mul(c.u, c.u)));
-    V out = O::pick(lanes, grown, Mode::partial(d, s, c.u));
-    out = O::pick(O::eq(c.u, O::zero()), d, out);
-    if constexpr (Mode::kEmpty != Empty::kNone) {
-      const V color = Mode::kEmpty == Empty::kSource ? s : O::zero();
-      out = O::pick(c.empty, O::pick(lanes, c.u, color), out);
+    if constexpr (requires { Mode::kOneRule; }) {
+      static_assert(Mode::kAlphaAtFull && Mode::kEmpty == Empty::kNone);
+      const V out = O::pick(lanes, grown, Mode::color(d, s, c.u, c.full));
+      return O::pick(O::eq(c.u, O::zero()), d, out);
+    } else {
+      V out = O::pick(lanes, grown, Mode::partial(d, s, c.u));
+      out = O::pick(O::eq(c.u, O::zero()), d, out);
+      if constexpr (Mode::kEmpty != Empty::kNone) {
+        const V color = Mode::kEmpty == Empty::kSource ? s : O::zero();
+        out = O::pick(c.empty, O::pick(lanes, c.u, color), out);
+      }
+      const V full_alpha = Mode::kAlphaAtFull ? O::set(255) : d;
+      const V full = O::pick(lanes, full_alpha, Mode::full(d, s));
+      return O::pick(c.full, full, out);
     }
-    if constexpr (requires { Mode::kFullOnlyWhenSeen; }) {
-      if (!O::any(c.full)) return out;
-    }
-    const V full_alpha = Mode::kAlphaAtFull ? O::set(255) : d;
-    const V full = O::pick(lanes, full_alpha, Mode::full(d, s));
-    return O::pick(c.full, full, out);
   }
 };
 
@@ -438,21 +455,53 @@ struct BlendSubtract {
   static V partial(V d, V s, V u) noexcept { return O::subs(d, O::div255(O::mul(s, u))); }
 };
 
-// Multiply: d·s / 255; (d·s·u / 255 + d·(255 − u)) / 255 in 32-bit lanes
-// (d·s·u reaches 255²·254).
+// ---- modes in single-precision lanes (sse2_lanes::Ops, avx2_lanes::Ops)
+//
+// Every integer of magnitude below 2^24 is exact in single precision, and
+// so is the sum, difference or product of two of them whose value stays
+// below 2^24: the rules below keep every intermediate there, so each step
+// is the integer step of the scalar rule. Three kinds of division remain:
+//   by 65025  fl(N·fl(1/65025)) truncates to N / 65025 for every integer
+//             0 ≤ N ≤ 2^24 (swept in the tests);
+//   by 255    quot255: fl((N + 0.5)·fl(1/255)) truncates to N / 255 for
+//             every integer 0 ≤ N ≤ 65280 (swept): (N + 0.5) / 255 lies at
+//             least 0.5/255 from the integers, and the two roundings move it
+//             by less than 2^-22 · 257;
+//   by y      a pixel's byte (or 255 − it, at least 1 by the guards): for
+//             integers 0 ≤ x < 2^24 and y ≥ 1, fl(x / y) truncates to x / y.
+//             Where x / y is an integer k, fl gives k; otherwise x / y lies
+//             at least 1/y below k + 1 = floor(x / y) + 1, and rounding moves
+//             it by at most (x / y)·2^-24 < 1/y, so neither past k + 1 nor,
+//             rounding being monotone, below the float k.
+
 template <class O>
-struct BlendMultiply {
-  static constexpr bool kAlphaAtFull = true;
-  static constexpr Empty kEmpty = Empty::kNone;
+inline typename O::F quot255(typename O::F n) noexcept {
+  return O::fmul(O::fadd(n, O::fset(0.5f)), O::fset(1.0f / 255.0f));
+}
+
+// f(d, s, u) on the single-precision low and high halves of 16-bit lanes,
+// giving a value each whose truncation is the lane's new byte.
+template <class O, class F>
+inline typename O::V in_floats(typename O::V d, typename O::V s, typename O::V u, const F& f) noexcept {
+  return O::narrow_f(f(O::f_lo(d), O::f_lo(s), O::f_lo(u)), f(O::f_hi(d), O::f_hi(s), O::f_hi(u)));
+}
+
+// Multiply, one formula at every coverage:
+//   (d·s·u / 255 + d·(255 − u)) / 255 = d·t / 65025, t = 65025 − u·(255 − s):
+// adding 255·d·(255 − u), a multiple of 255, before the inner division
+// changes no quotient (x / 255 + y = (x + 255·y) / 255), and two truncated
+// divisions by 255 are one by 65025 ((x / a) / b = x / (a·b) for x ≥ 0). At
+// u = 255 it gives d·s / 255, the full rule. t fits 16 bits
+// (255 ≤ t ≤ 65025), and d·t ≤ 255·65025 < 2^24 is exact in 32-bit lanes
+// and in single precision.
+template <class O>
+struct BlendMultiply : OneRuleMode {
   using V = typename O::V;
-  static V full(V d, V s) noexcept { return O::div255(O::mul(d, s)); }
-  static V partial(V d, V s, V u) noexcept {
-    const V ds = O::mul(d, s);
-    const V lo = O::div255_32(O::mul_wide_lo(ds, u));
-    const V hi = O::div255_32(O::mul_wide_hi(ds, u));
-    const V dv_lo = O::mul_wide_lo(d, O::sub(O::set(255), u));
-    const V dv_hi = O::mul_wide_hi(d, O::sub(O::set(255), u));
-    return O::narrow32(O::div255_32(O::add32(lo, dv_lo)), O::div255_32(O::add32(hi, dv_hi)));
+  static V color(V d, V s, V u, V) noexcept {
+    const V t = O::sub(O::set(65025), O::mul(u, O::sub(O::set(255), s)));
+    const auto c = O::fset(1.0f / 65025.0f);
+    return O::narrow_f(O::fmul(O::f_of32(O::mul_wide_lo(d, t)), c),
+                       O::fmul(O::f_of32(O::mul_wide_hi(d, t)), c));
   }
 };
 
@@ -472,18 +521,15 @@ struct BlendScreen {
   }
 };
 
-// Multiply where d < 128, screen elsewhere.
+// Multiply where d < 128, screen elsewhere, one formula at every coverage:
+// the screen partial rule at u = 255 is (0 + screen·255) / 255, the full
+// screen value.
 template <class O>
-struct BlendMultiplyOrScreen {
-  static constexpr bool kAlphaAtFull = true;
-  static constexpr Empty kEmpty = Empty::kNone;
+struct BlendMultiplyOrScreen : OneRuleMode {
   using V = typename O::V;
-  static V low(V d) noexcept { return O::lt_s(d, O::set(128)); }
-  static V full(V d, V s) noexcept {
-    return O::pick(low(d), BlendMultiply<O>::full(d, s), BlendScreen<O>::full(d, s));
-  }
-  static V partial(V d, V s, V u) noexcept {
-    return O::pick(low(d), BlendMultiply<O>::partial(d, s, u), BlendScreen<O>::partial(d, s, u));
+  static V color(V d, V s, V u, V full) noexcept {
+    return O::pick(O::lt_s(d, O::set(128)), BlendMultiply<O>::color(d, s, u, full),
+                   BlendScreen<O>::partial(d, s, u));
   }
 };
 
@@ -503,45 +549,104 @@ struct BlendLinearBurn {
   }
 };
 
-// Divide (AVX2 only: it needs 32-bit products), in 32-bit lanes:
-//   full     s < d: s·255 / d; otherwise 255
-//   partial  d = 0: s; otherwise min((s·u·255 / d + d·(255 − u)) / 255, 255)
-// s·u·255 is below 2^24, so each quotient by d is exact through
-// div_exact32; the guards replace d = 0 by 1 before dividing and the lane's
-// result afterwards. The full rule is formed only for vectors that hold a
-// fully covered pair.
+// Soft light, with K = d·(255·d + 2·s·(255 − d)) ≤ 255³ < 2^24 (the inner
+// sum reaches 130050, K its bound at d = 255), in single precision:
+//   q = K / 65025, r = K − 65025·q < 65025,
+//   K·u / 65025 = q·u + r·u / 65025, with r·u < 65025·255 < 2^24,
+//   N = K·u / 65025 + d·(255 − u) ≤ 255·u + 255·(255 − u) = 65025,
+//   byte = N / 255.
+// At u = 255: N / 255 = (255·K / 65025) / 255 = K / 65025, the full rule.
 template <class O>
-struct BlendDivide {
-  static constexpr bool kAlphaAtFull = true;
-  static constexpr Empty kEmpty = Empty::kNone;
-  static constexpr bool kFullOnlyWhenSeen = true;
+struct BlendSoftLight : OneRuleMode {
   using V = typename O::V;
-  // f(lo, hi) applied to the 32-bit halves of 16-bit lanes.
-  template <class F>
-  static V in32(V a, V b, V c, const F& f) noexcept {
-    return O::narrow32(f(O::widen32_lo(a), O::widen32_lo(b), O::widen32_lo(c)),
-                       f(O::widen32_hi(a), O::widen32_hi(b), O::widen32_hi(c)));
-  }
-  static V full(V d, V s) noexcept {
-    const V k255 = O::set(255);
-    const V q = in32(d, s, d, [](V d32, V s32, V) {
-      const V one = O::set32(1);
-      const V dd = O::max_s32(d32, one);
-      return O::div_exact32(O::mullo32(s32, O::set32(255)), dd);
+  using F = typename O::F;
+  static V color(V d, V s, V u, V) noexcept {
+    return in_floats<O>(d, s, u, [](F df, F sf, F uf) {
+      const F k255 = O::fset(255.0f), k65025 = O::fset(65025.0f);
+      const F inner = O::fadd(O::fmul(k255, df),
+                              O::fmul(O::fset(2.0f), O::fmul(sf, O::fsub(k255, df))));
+      const F k = O::fmul(df, inner);
+      const F q = O::ftrunc(O::fmul(k, O::fset(1.0f / 65025.0f)));
+      const F r = O::fsub(k, O::fmul(q, k65025));
+      const F ku = O::fadd(O::fmul(q, uf), O::ftrunc(O::fmul(O::fmul(r, uf), O::fset(1.0f / 65025.0f))));
+      return quot255<O>(O::fadd(ku, O::fmul(df, O::fsub(k255, uf))));
     });
-    return O::pick(O::lt_s(s, d), q, k255);
   }
-  static V partial(V d, V s, V u) noexcept {
+};
+
+// The partial rule shared by colour dodge and divide, in single precision:
+// (255·x·u / y + d·(255 − u)) / 255 with y held at 1 or more, before its
+// truncation (and the rules' clamp at 255): 255·x·u ≤ 255³ < 2^24, so the
+// quotient by y is exact, and N = quotient + d·(255 − u) ≤ 255³ is held at
+// 65280 before it is divided by 255 (any larger N gives 256 or more either
+// way, which the clamp makes 255).
+template <class O>
+inline typename O::F quotient_over_byte(typename O::F x, typename O::F df, typename O::F y,
+                                        typename O::F uf) noexcept {
+  const auto k = O::fset(255.0f);
+  const auto q = O::ftrunc(O::fdiv(O::fmul(O::fmul(k, x), uf), O::fmax(y, O::fset(1.0f))));
+  return quot255<O>(O::fmin(O::fadd(q, O::fmul(df, O::fsub(k, uf))), O::fset(65280.0f)));
+}
+
+// Colour dodge, y = 255 − s: min((255·d·u / y + d·(255 − u)) / 255, 255)
+// (quotient_over_byte with x = d).
+// At u = 255 with s < 255 this is min(255·d / y, 255), the full rule (d·255 /
+// y is below 255 exactly where d < y). s = 255 (y = 0, divided as 1) keeps
+// d partially and gives 255 at full coverage.
+template <class O>
+struct BlendColorDodge : OneRuleMode {
+  using V = typename O::V;
+  using F = typename O::F;
+  static V color(V d, V s, V u, V full) noexcept {
     const V k255 = O::set(255);
-    const V su = O::mul(s, u);  // at most 64770
-    const V v = in32(d, su, u, [](V d32, V su32, V u32) {
-      const V k255_32 = O::set32(255);
-      const V dd = O::max_s32(d32, O::set32(1));
-      const V q = O::div_exact32(O::mullo32(su32, k255_32), dd);
-      const V rest = O::mullo32(d32, O::sub32(k255_32, u32));
-      return O::div255_32(O::add32(q, rest));
+    const V v = in_floats<O>(d, s, u, [](F df, F sf, F uf) {
+      const F k = O::fset(255.0f);
+      return quotient_over_byte<O>(df, df, O::fsub(k, sf), uf);
     });
-    return O::pick(O::eq(d, O::zero()), s, O::min_s(v, k255));
+    return O::pick(O::eq(s, k255), O::pick(full, k255, d), O::min_s(v, k255));
+  }
+};
+
+// Colour burn, in single precision:
+//   q = 255·(255 − d) / s (at most 65025), N = d·(255 − u) + (255 − q)·u,
+//   with |(255 − q)·u| ≤ 64770·255 < 2^24 and N ≤ 65025,
+//   byte = max(N, 0) / 255: a negative N truncates toward zero and is then
+//   clamped, which gives 0 as well.
+// At u = 255 with s > 0 this is max(255 − q, 0), the full rule (q is below
+// 255 exactly where 255 − d < s). s = 0 (divided as 1) gives 255 − d
+// partially and 0 at full coverage.
+template <class O>
+struct BlendColorBurn : OneRuleMode {
+  using V = typename O::V;
+  using F = typename O::F;
+  static V color(V d, V s, V u, V full) noexcept {
+    const V k255 = O::set(255);
+    const V v = in_floats<O>(d, s, u, [](F df, F sf, F uf) {
+      const F k = O::fset(255.0f);
+      const F y = O::fmax(sf, O::fset(1.0f));
+      const F q = O::ftrunc(O::fdiv(O::fmul(k, O::fsub(k, df)), y));
+      const F n = O::fadd(O::fmul(df, O::fsub(k, uf)), O::fmul(O::fsub(k, q), uf));
+      return quot255<O>(O::fmax(n, O::fset(0.0f)));
+    });
+    return O::pick(O::eq(s, O::zero()), O::pick(full, O::zero(), O::sub(k255, d)), v);
+  }
+};
+
+// Divide: min((255·s·u / d + d·(255 − u)) / 255, 255) (quotient_over_byte
+// with x = s, y = d).
+// At u = 255 with d > 0 this is min(255·s / d, 255), the full rule (below
+// 255 exactly where s < d). d = 0 (divided as 1) gives s partially and 255
+// at full coverage.
+template <class O>
+struct BlendDivide : OneRuleMode {
+  using V = typename O::V;
+  using F = typename O::F;
+  static V color(V d, V s, V u, V full) noexcept {
+    const V k255 = O::set(255);
+    const V v = in_floats<O>(d, s, u, [](F df, F sf, F uf) {
+      return quotient_over_byte<O>(sf, df, df, uf);
+    });
+    return O::pick(O::eq(d, O::zero()), O::pick(full, k255, s), O::min_s(v, k255));
   }
 };
 
@@ -554,6 +659,34 @@ struct BlendDifference {
     return O::pick(O::eq(c.u, O::zero()), d, O::pick(O::alpha_lanes(), grown, diff));
   }
 };
+
+// Dissolve over the first pairs of a row whose draws are already made, one
+// per pair: the pixel at d takes all four bytes of the one at s where
+// r mod 258 ≤ opacity (any 32-bit opacity; r mod 258 is 0..257), for whole
+// vectors of O::kPixels pairs; returns how many pairs it did (the caller
+// does the rest). The draws are 0..32767: r / 258 is the truncation of
+// fl((r + 0.5)·fl(1/258)), since (r + 0.5) / 258 lies at least 0.5/258
+// from the integers and the two roundings move it by less than 2^-23·128
+// (checked for every r). Each pixel is one 32-bit lane, as are the draws.
+// d and s are the same pixels or do not overlap.
+template <class O>
+inline std::int32_t dissolve_pixels(std::uint8_t* d, const std::uint8_t* s,
+                                    const std::int32_t* draws, std::int32_t n,
+                                    std::int32_t opacity) noexcept {
+  using V = typename O::V;
+  constexpr std::int32_t k = O::kPixels;
+  const V op = O::set32(opacity);
+  const auto half = O::fset(0.5f), inverse = O::fset(1.0f / 258.0f);
+  std::int32_t i = 0;
+  for (; i + k <= n; i += k, d += 4 * k, s += 4 * k) {
+    const V r = O::load(reinterpret_cast<const std::uint8_t*>(draws + i));
+    const V q = O::trunc32(O::fmul(O::fadd(O::f_of32(r), half), inverse));
+    const V rest = O::sub32(r, O::add32(O::template shl32<8>(q), O::template shl32<1>(q)));
+    const V sv = O::load(s);
+    O::store(d, O::pick(O::gt32(rest, op), O::load(d), sv));
+  }
+  return i;
+}
 
 // The rectangle walk of one rule (a CopyRow): h rows of w pairs, with
 // opacity 255 on a path of its own.

@@ -156,9 +156,9 @@ bool ripple_circle_run(const BitmapView& view, const RippleCircleArgs& a, Isa is
   // The disc's bounding box cut to the bitmap, in 64 bits.
   RippleCircleBox box;
   box.x0 = std::max<std::int64_t>(std::int64_t{a.cx} - a.radius, 0);
-  box.x1 = std::min<std::int64_t>(std::int64_t{a.cx} + a.radius, view.width - 1);
+  box.x1 = std::min<std::int64_t>(std::int64_t{a.cx} + a.radius, std::int64_t{view.width} - 1);
   box.y0 = std::max<std::int64_t>(std::int64_t{a.cy} - a.radius, 0);
-  box.y1 = std::min<std::int64_t>(std::int64_t{a.cy} + a.radius, view.height - 1);
+  box.y1 = std::min<std::int64_t>(std::int64_t{a.cy} + a.radius, std::int64_t{view.height} - 1);
   if (box.x0 > box.x1 || box.y0 > box.y1) return true;
 
   // The distances that occur in the box: d_min at the point nearest the

@@ -276,7 +276,7 @@ inline const std::vector<ExportDoc>& export_docs() {
           "other draws in between, replace the same pixels.");
       e.params.push_back(
           opacity("Strength of the source, multiplied into each source pixel's alpha; for "
-                  "dissolve, the chance of replacement out of 258."));
+                  "dissolve, a pixel is replaced with a chance of (opacity + 1) in 258."));
       e.params.back().outside =
           "0 refuses the call except in dissolve; other values below 1 act as 1 and values "
           "above 255 as 255. Dissolve takes the value as given: 257 and above replace every "
@@ -365,8 +365,8 @@ inline const std::vector<ExportDoc>& export_docs() {
                   "the strongest contrast (f = 129.5).",
                   "", -255, 255, 60,
                   "Below -255 or above 259 the factor turns negative and mirrors the colours "
-                  "about 128 before the clamp; level 259 divides by zero and gives unspecified "
-                  "bytes (no fault).")}});
+                  "about 128 before the clamp; level 259 divides by zero: the factor is infinite, "
+                  "bytes above 128 become 255 and the others 0.")}});
     }
     {  // 7
       d.push_back(
@@ -380,8 +380,9 @@ inline const std::vector<ExportDoc>& export_docs() {
                   "strengthens them.",
                   "thousandths", 0, 4000, 1600,
                   "The level is read as an unsigned 32-bit number: a negative level acts as a "
-                  "huge one (every colour byte goes to 0 or 255). Above 4000 colours saturate "
-                  "further.")}});
+                  "huge one (about 4.3 million for -1), which drives colour bytes above the "
+                  "pixel's grey to 255 and those below it to 0 (255, 128, 1 becomes 255, 0, 0); "
+                  "a grey pixel mostly stays as it is. Above 4000 colours saturate further.")}});
     }
     {  // 8
       ExportDoc e{"BitmapColorize",
@@ -407,8 +408,9 @@ inline const std::vector<ExportDoc>& export_docs() {
           "so the circle may lie partly or wholly outside the bitmap. Ring k (from 0) has radius "
           "radius − k; each ring is the band between two integer circle walks of radius r = "
           "ring radius − 1 and r − 1, so the outermost pixels lie radius − 1 from the centre "
-          "along the axes (radius 5 spans 9 pixels). Radius 1 sets the centre pixel alone and "
-          "ends the rings.\n\n"
+          "along the axes (radius 5 spans 9 pixels). A ring of radius 1 sets the centre pixel "
+          "alone, whatever the angles, and ends the rings; rings of radius 0 or less set "
+          "nothing. The colour arguments run red, green, blue, alpha, as in the fill.\n\n"
           "Angles are whole degrees at the centre, measured from straight up and growing "
           "counter-clockwise as seen on the bitmap:\n\n"
           "| angle | direction |\n|---|---|\n| 0 | up (toward row 0) |\n| 90 | left |\n"
@@ -416,8 +418,13 @@ inline const std::vector<ExportDoc>& export_docs() {
           "Both angles are taken modulo 360 into 0..359; start 0 with end 0 (any two multiples "
           "of 360) is the full circle. With end > start the runs whose angle lies in start..end "
           "are drawn; with end < start the arc passes through up (angle ≤ end or ≥ start); "
-          "equal angles otherwise draw nothing. Each run's angle is an integer approximation "
-          "(61 × row offset / r from the nearest axis), so arc ends are stepped.",
+          "equal angles otherwise draw nothing (90 and 90, or 10 and 370). Each run's angle is an "
+          "integer approximation, 0..360, of its direction: the nearest axis's angle plus or "
+          "minus 61 × offset / r (truncated), the offset being the run's distance from that "
+          "axis, so arc ends are stepped. Runs just right of straight up carry 360, which the "
+          "full circle and the arcs through up draw but an arc ending below 360 does not: from "
+          "radius 63 on, start 0 with end 359 leaves pixels just right of the topmost one "
+          "empty.",
           "Always 1, also when the bitmap has no pixels (then nothing is drawn).",
           {},
           {bitmap("bitmap", "bitmap", true,
@@ -447,9 +454,16 @@ inline const std::vector<ExportDoc>& export_docs() {
           "Every pixel is set through BitmapFillRect, so the ellipse may lie partly or wholly "
           "outside the bitmap. The radii are full distances: the outline reaches from column cx "
           "− rx to cx + rx and from row cy − ry to cy + ry (rx = ry = 5 spans 11 pixels). Ring k "
-          "(from 0) has the radii rx − k and ry − k; each ring fills the runs between a midpoint "
-          "walk with its radii and one with both radii one smaller. ry = 0 sets the centre pixel "
-          "alone. There is no arc selection.",
+          "(from 0) has the radii rx − k and ry − k. A ring follows the midpoint walk of its radii "
+          "and sets, on each row cy ± y (0 ≤ y ≤ ry), one horizontal run on each side of the "
+          "centre, from just outside the walk with both radii one smaller out to its own walk; "
+          "on the middle row it reaches the end points (cx ± rx, cy). Each ring is closed and "
+          "stays inside its box, and the rings of a thick outline leave no holes between "
+          "them. A ring with ry = 0 sets the "
+          "centre pixel alone, one with rx = 0 and ry ≥ 1 the two end points (cx, cy − ry) and "
+          "(cx, cy + ry); a ring with a negative radius sets nothing and ends the outline. There "
+          "is no arc selection. The colour arguments run red, green, blue, alpha, as in the "
+          "fill.",
           "Always the 32-bit value 1, also when the bitmap has no pixels.",
           {},
           {bitmap("bitmap", "bitmap", true,
@@ -459,10 +473,11 @@ inline const std::vector<ExportDoc>& export_docs() {
            number("cy", "Row of the centre; row 0 is the top row.", "pixels", std::nullopt,
                   std::nullopt, 96, "May lie outside the bitmap."),
            number("rx", "Horizontal radius.", "pixels", 0, 4096, 100,
-                  "A negative radius draws whatever the walks give, never outside the bitmap. "
-                  "Rings whose two radii multiply to 2^30 or more are not drawn."),
-           number("ry", "Vertical radius; 0 sets the centre pixel alone.", "pixels", 0, 4096,
-                  60, "As for rx."),
+                  "A negative radius draws nothing and ends the outline (the inner rings are "
+                  "smaller still). Rings whose two radii multiply to 2^30 or more are not drawn; "
+                  "the smaller rings inside them are."),
+           number("ry", "Vertical radius; 0 sets the centre pixel alone, whatever rx.", "pixels",
+                  0, 4096, 60, "As for rx."),
            number("thickness", "Number of rings, both radii one smaller each time.", "rings", 1,
                   std::nullopt, 3, "1 or less draws one ring."),
            number("reserved1", "Accepted and passed to the inner rings; no effect.", "",
@@ -519,12 +534,17 @@ inline const std::vector<ExportDoc>& export_docs() {
            "Convolves the colour bytes with a caller's kernel of any odd size; alpha is kept.",
            "Every output pixel is computed from an unchanged copy of the bitmap. The effective "
            "size is KW = kernel_width + kernel_width % 2 − 1 (an even width loses one: 4 is used "
-           "as 3), likewise KH. For each pixel the sums of byte × weight over the KW × KH cells "
-           "(single precision) are divided by the divisor, clamped to 0..255 and truncated. "
+           "as 3), likewise KH. For each pixel and colour byte the products byte × weight (32-bit "
+           "integers, each converted to single precision) are summed in single precision, kernel "
+           "column by kernel column from the left, each column from kernel row 0 up; the sum is "
+           "divided by the divisor, clamped to 0..255 and truncated. "
            "Neighbours beyond an edge are replaced by the pixel on the edge. KW or KH of 0 or "
            "less visits no cell, so every colour byte becomes 0.",
            kWholeResult,
-           {kNoPixels, "the working copy cannot be allocated (nothing changes)"},
+           {kNoPixels,
+            "KW × KH exceeds 2^30 cells, more weights than a 32-bit address space holds "
+            "(nothing changes)",
+            "the working copy or the kernel's cell list cannot be allocated (nothing changes)"},
            {whole_bitmap("The bitmap that is filtered in place."),
             number("kernel_width", "Number of kernel columns; an even number is used as one "
                    "less.", "cells", 1, 15, 3,
@@ -546,8 +566,10 @@ inline const std::vector<ExportDoc>& export_docs() {
           "neighbours of the pixel (x, y), row 0 being the top row:\n\n"
           "| | x − 1 | x | x + 1 |\n|---|---|---|---|\n| row y − 1 (above) | w7 | w8 | w9 |\n"
           "| row y | w4 | w5 | w6 |\n| row y + 1 (below) | w1 | w2 | w3 |\n\n"
-          "The sum of byte × weight (single precision) is divided by the divisor, clamped to "
-          "0..255 and truncated.",
+          "For each colour byte the sum starts at byte × w5, formed in single precision, and "
+          "adds the products of the other neighbours (32-bit integers, each converted to single "
+          "precision) in the order w1, w2, w3, w4, w6, w7, w8, w9; it is divided by the divisor, "
+          "clamped to 0..255 and truncated.",
           kWholeResult,
           {kNoPixels, "the working copy cannot be allocated (nothing changes)"},
           {whole_bitmap("The bitmap that is filtered in place.")}};
@@ -680,8 +702,10 @@ inline const std::vector<ExportDoc>& export_docs() {
           "Weight of the new byte 0 in the new byte 2.",
           "Weight of the new byte 1 in the new byte 2.", "Weight of byte 2 in the new byte 2."};
       for (int i = 0; i < 9; ++i)
-        e.params.push_back(number(names[i], docs[i], "", -4, 4, preset[i],
-                                  "Any 32-bit value is used; the sums wrap modulo 2^32."));
+        e.params.push_back(number(names[i], docs[i], "", 0, 4, preset[i],
+                                  "Any 32-bit value is used as given: a negative sum stores its "
+                                  "low 8 bits (-10 stores 246), and the sums wrap modulo "
+                                  "2^32."));
       d.push_back(e);
     }
     {  // 18
@@ -724,10 +748,11 @@ inline const std::vector<ExportDoc>& export_docs() {
            "The destination is cleared to transparent black, then each row i (or column i) of "
            "the source is copied with BitmapBLT at opacity 255 onto the same row (column) of the "
            "destination, shifted right (down) by offset(i) = trunc(sin(i / period) × amplitude) "
-           "+ |amplitude| (the quotient, the sine and the product in single precision), which "
-           "lies in 0..2 × |amplitude|. What is shifted past the edge is cut; uncovered pixels "
-           "stay transparent. Rows are copied as wide as the destination; the copies clip to "
-           "what the source holds.",
+           "+ |amplitude|, with i / period in single precision, its sine rounded to single "
+           "precision and the product in single precision; the offset lies in 0..2 × "
+           "|amplitude|, and a period of 0 gives every line the offset 0. What is shifted past "
+           "the edge is cut; uncovered pixels stay transparent. Rows are copied as wide as the "
+           "destination; the copies clip to what the source holds.",
            "1 carried out; 0 refused.", {"the destination has no pixels"},
            {bitmap("destination", "destination", true, "The bitmap that is cleared and redrawn."),
             bitmap("source", "source", false,
@@ -754,7 +779,8 @@ inline const std::vector<ExportDoc>& export_docs() {
            "the disc keep their bytes.",
            "1 carried out; 0 refused.",
            {"the bitmap has no pixels", "length is 0 or less",
-            "the table of length entries cannot be allocated"},
+            "the temporary table of factors cannot be allocated (its size grows with the part of "
+            "the disc inside the bitmap, not with length)"},
            {whole_bitmap(),
             number("cx", "Column of the centre; may lie outside the bitmap.", "pixels",
                    std::nullopt, std::nullopt, 128, "Only the part of the disc inside changes."),
@@ -804,10 +830,14 @@ inline const std::vector<ExportDoc>& export_docs() {
             bitmap("second", "second", true,
                    "The bitmap that receives the moving part, blended in by BitmapBLT; same size "
                    "as the first."),
-            number("row_step", "Rows per step of the line (p); its sign picks the walking "
-                   "direction.", "pixels", -16, 16, 1, "Any value; large steps give few strips."),
-            number("column_step", "Columns per step of the line (q).", "pixels", -16, 16, 1,
-                   "Any value; 0 with row_step 0 refuses.")}});
+            number("row_step", "Rows per step of the line (p). With horizontal strips |p| is "
+                   "the strip height and a negative p walks them from the bottom up; with "
+                   "vertical strips p is the shift of the cut from one strip to the next.",
+                   "pixels", -16, 16, 1, "Any value; large steps give few strips."),
+            number("column_step", "Columns per step of the line (q). With vertical strips |q| "
+                   "is the strip width and a negative q walks them from the right; with "
+                   "horizontal strips q is the shift of the cut from one strip to the next.",
+                   "pixels", -16, 16, 1, "Any value; 0 with row_step 0 refuses.")}});
     }
     {  // 25
       ParamDoc ids;
@@ -856,10 +886,11 @@ inline const std::vector<ExportDoc>& export_docs() {
            "| row 0 (y 0) | 384 | 385 | … | 391 |\n| row 1 (y 32) | 392 | 393 | … | 399 |\n"
            "| row 2 (y 64) | 400 | 401 | … | 407 |\n\n"
            "Tiles are drawn column by column from the left, each column from the top, layer 0 "
-           "first, so upper layers blend over lower ones. A tile beyond the sheet's edge is "
-           "clipped away. Where the sheet, an array or the record lies in the destination's "
-           "pixels, every cell layer still runs in exactly this order and reads what the "
-           "earlier ones wrote.",
+           "first, so upper layers blend over lower ones. A tile reaching past the sheet's edge "
+           "is cut there by BitmapBLT's clipping (only its part on the sheet is drawn), and one "
+           "wholly beyond the sheet draws nothing. Where the sheet, an array or the record lies "
+           "in the destination's pixels, every cell layer still runs in exactly this order and "
+           "reads what the earlier ones wrote.",
            "1 carried out, whatever the tile copies did; 0 refused.",
            {"the destination has no pixels"},
            {ids, keys, record,
@@ -953,8 +984,8 @@ inline const std::vector<ExportDoc>& export_docs() {
                    "its top-left part of the target's size is read. May be the target itself."),
             number("level", "Progress of the transition: pixels whose threshold is still 0 or "
                    "less are gone.", "", 0, 287, 160,
-                   "Below 0 with span ≥ ramp everything becomes transparent; above span nothing "
-                   "changes."),
+                   "At 0 or below, with span ≥ ramp, everything becomes transparent; above span, "
+                   "with span ≥ ramp, nothing changes."),
             number("span", "With the ramp, how far the threshold falls from grey 0 to grey 255: "
                    "by span − ramp.", "", 0, 1024, 287,
                    "span < ramp reverses the map's sense."),

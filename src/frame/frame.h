@@ -60,8 +60,24 @@ struct BitmapView {
 //   [HostBitmap + 8]   PixelStore address; null means the bitmap has no pixels
 //   [PixelStore + 8]   PixelHeader address: width at +4, height at +8
 //   [PixelStore + 12]  top-row pointer;  [PixelStore + 16] base pointer
-// Returns no view for a bitmap without pixels.
+// Returns no view for a bitmap without pixels, and for records that cannot
+// describe a pixel block, which are treated alike:
+//   - a null HostBitmap, PixelStore or PixelHeader address (nothing is read
+//     through it);
+//   - a negative width or height;
+//   - width × height × 4 bytes above 2^31 − 1;
+//   - for at least one pixel, a null top or base pointer, a block that would
+//     run past the end of the 32-bit address space, or a top row that is not
+//     (height − 1) × width × 4 bytes above the base.
+// A 0 × h or w × 0 bitmap resolves, whatever its pointers: it has no pixel
+// to reach. Every size an export computes from a view is therefore below
+// 2^31 bytes.
 std::optional<BitmapView> resolve_bitmap(std::int32_t id) noexcept;
+
+// Whether width, height, top and base describe a block as resolve_bitmap
+// requires (above).
+bool describes_pixels(std::int32_t width, std::int32_t height, std::uint32_t top,
+                      std::uint32_t base) noexcept;
 
 // resolve_bitmap with every record word's address shown to visit(address)
 // before the word is read, in the order above; a visit that returns false
@@ -75,20 +91,21 @@ std::optional<BitmapView> resolve_bitmap_visiting(std::int32_t id, Visit&& visit
     word = read_host_word(address);
     return true;
   };
-  if (!read(static_cast<std::uint32_t>(id) * 2u + 16u) || !read(word + 8u)) return std::nullopt;
+  if (!read(static_cast<std::uint32_t>(id) * 2u + 16u) || word == 0 || !read(word + 8u))
+    return std::nullopt;
   const std::uint32_t store = word;
   if (store == 0 || !read(store + 8u)) return std::nullopt;
   const std::uint32_t header = word;
-  BitmapView view;
-  if (!read(header + 4u)) return std::nullopt;
-  view.width = static_cast<std::int32_t>(word);
+  if (header == 0 || !read(header + 4u)) return std::nullopt;
+  const auto width = static_cast<std::int32_t>(word);
   if (!read(header + 8u)) return std::nullopt;
-  view.height = static_cast<std::int32_t>(word);
+  const auto height = static_cast<std::int32_t>(word);
   if (!read(store + 12u)) return std::nullopt;
-  view.top = host_address(word);
+  const std::uint32_t top = word;
   if (!read(store + 16u)) return std::nullopt;
-  view.base = host_address(word);
-  return view;
+  const std::uint32_t base = word;
+  if (!describes_pixels(width, height, top, base)) return std::nullopt;
+  return BitmapView{width, height, host_address(top), host_address(base)};
 }
 
 // Truth results: 1 carried out, 0 refused.

@@ -97,27 +97,35 @@ std::uint8_t* GuardedHost::guarded(std::size_t bytes, Guard guard) {
   return data;
 }
 
-std::int32_t GuardedHost::bitmap(std::int32_t width, std::int32_t height, Guard guard) {
-  if (width < 0 || height < 0) throw std::runtime_error("negative bitmap size");
-  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-  std::uint8_t* block = guarded(bytes, guard);
-  std::uint8_t* header = guarded(40, Guard::End);
-  put_word(header + 0, 40);
-  put_word(header + 4, static_cast<std::uint32_t>(width));
-  put_word(header + 8, static_cast<std::uint32_t>(height));
-  std::uint8_t* top =
-      height > 0 ? block + (static_cast<std::size_t>(height) - 1) * static_cast<std::size_t>(width) * 4
-                 : block;
+std::int32_t GuardedHost::chain(std::uint32_t header, std::uint32_t top, std::uint32_t base) {
   std::uint8_t* store = guarded(20, Guard::End);
-  put_word(store + 8, address32(header));
-  put_word(store + 12, address32(top));
-  put_word(store + 16, address32(block));
+  put_word(store + 8, header);
+  put_word(store + 12, top);
+  put_word(store + 16, base);
   std::uint8_t* host_bitmap = guarded(12, Guard::End);
   put_word(host_bitmap + 8, address32(store));
   std::uint8_t* object = guarded(20, Guard::End);  // page end − 20: even, so id × 2 is exact
   put_word(object + 16, address32(host_bitmap));
-  const auto id = static_cast<std::int32_t>(address32(object) / 2);
-  bitmaps_.push_back(BitmapInfo{id, width, height, block, bytes});
+  return static_cast<std::int32_t>(address32(object) / 2);
+}
+
+std::uint8_t* GuardedHost::header(std::int32_t width, std::int32_t height) {
+  std::uint8_t* h = guarded(40, Guard::End);
+  put_word(h + 0, 40);
+  put_word(h + 4, static_cast<std::uint32_t>(width));
+  put_word(h + 8, static_cast<std::uint32_t>(height));
+  return h;
+}
+
+std::int32_t GuardedHost::bitmap(std::int32_t width, std::int32_t height, Guard guard) {
+  if (width < 0 || height < 0) throw std::runtime_error("negative bitmap size");
+  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  std::uint8_t* block = guarded(bytes, guard);
+  std::uint8_t* top =
+      height > 0 ? block + (static_cast<std::size_t>(height) - 1) * static_cast<std::size_t>(width) * 4
+                 : block;
+  const auto id = chain(address32(header(width, height)), address32(top), address32(block));
+  bitmaps_.push_back(BitmapInfo{id, width, height, block, bytes, block});
   return id;
 }
 
@@ -126,7 +134,43 @@ std::int32_t GuardedHost::pixelless_bitmap() {
   std::uint8_t* object = guarded(20, Guard::End);
   put_word(object + 16, address32(host_bitmap));
   const auto id = static_cast<std::int32_t>(address32(object) / 2);
-  bitmaps_.push_back(BitmapInfo{id, 0, 0, nullptr, 0});
+  bitmaps_.push_back(BitmapInfo{id, 0, 0, nullptr, 0, nullptr});
+  return id;
+}
+
+std::int32_t GuardedHost::broken_chain(Link null_link) {
+  std::int32_t id = 0;
+  if (null_link == Link::HostBitmap) {
+    std::uint8_t* object = guarded(20, Guard::End);
+    put_word(object + 16, 0);
+    id = static_cast<std::int32_t>(address32(object) / 2);
+  } else if (null_link == Link::Store) {
+    id = pixelless_bitmap();
+    bitmaps_.pop_back();
+  } else {
+    std::uint8_t* block = guarded(16, Guard::End);
+    id = chain(0, address32(block), address32(block));
+  }
+  bitmaps_.push_back(BitmapInfo{id, 0, 0, nullptr, 0, nullptr});
+  return id;
+}
+
+std::int32_t GuardedHost::raw_bitmap(std::int32_t width, std::int32_t height, std::size_t block_bytes,
+                                     std::int64_t top_offset, bool null_pointers, Guard guard) {
+  std::uint8_t* block = guarded(block_bytes, guard);
+  const std::uint32_t base = null_pointers ? 0 : address32(block);
+  const std::uint32_t top = null_pointers ? 0 : base + static_cast<std::uint32_t>(top_offset);
+  const auto id = chain(address32(header(width, height)), top, base);
+  // What resolving it finds: the block for a header that describes it.
+  const std::int64_t pixels = std::int64_t{width} * height;
+  const bool empty = width >= 0 && height >= 0 && pixels == 0;
+  const bool real = width > 0 && height > 0 && !null_pointers &&
+                    static_cast<std::uint64_t>(pixels) * 4 == block_bytes && block_bytes <= 0x7FFFFFFF &&
+                    top_offset == static_cast<std::int64_t>(block_bytes) - std::int64_t{width} * 4;
+  if (empty || real)
+    bitmaps_.push_back(BitmapInfo{id, width, height, block, block_bytes, block});
+  else
+    bitmaps_.push_back(BitmapInfo{id, 0, 0, nullptr, 0, block});
   return id;
 }
 
@@ -147,6 +191,7 @@ std::size_t GuardedHost::byte_count(std::int32_t id) const { return info(id).byt
 std::int32_t GuardedHost::width(std::int32_t id) const { return info(id).width; }
 std::int32_t GuardedHost::height(std::int32_t id) const { return info(id).height; }
 bool GuardedHost::has_pixels(std::int32_t id) const { return info(id).pixels != nullptr; }
+std::uint8_t* GuardedHost::block(std::int32_t id) const { return info(id).block; }
 
 bool GuardedHost::canaries_intact() const {
   for (const Block& b : blocks_) {

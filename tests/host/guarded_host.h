@@ -33,6 +33,20 @@ class GuardedHost {
   std::int32_t bitmap(std::int32_t width, std::int32_t height, Guard guard = Guard::End);
   // A bitmap whose record has no pixel memory (null pixel store).
   std::int32_t pixelless_bitmap();
+  // A record chain with one null link: the HostBitmap, PixelStore or
+  // PixelHeader address is 0.
+  enum class Link { HostBitmap, Store, Header };
+  std::int32_t broken_chain(Link null_link);
+  // A bitmap record whose header says width × height, whatever those are,
+  // over a block of block_bytes zero bytes: base is the block, top the block
+  // plus top_offset (formed in 32 bits), both 0 with null_pointers. Such a
+  // record is a pixel-less bitmap for pixels() and has_pixels() unless it
+  // describes the block (a 0 × h or w × 0 header, or a real bitmap's top);
+  // block() gives the block either way.
+  std::int32_t raw_bitmap(std::int32_t width, std::int32_t height, std::size_t block_bytes,
+                          std::int64_t top_offset, bool null_pointers = false,
+                          Guard guard = Guard::End);
+  std::uint8_t* block(std::int32_t id) const;
   // A copy of `values` in guarded memory; returns its 32-bit address.
   std::int32_t array(const std::vector<std::int32_t>& values, Guard guard = Guard::End);
 
@@ -67,7 +81,12 @@ class GuardedHost {
     std::int32_t id, width, height;
     std::uint8_t* pixels;
     std::size_t bytes;
+    std::uint8_t* block;
   };
+
+  // The records from a PixelStore's three words up to a new id.
+  std::int32_t chain(std::uint32_t header, std::uint32_t top, std::uint32_t base);
+  std::uint8_t* header(std::int32_t width, std::int32_t height);
 
   std::uint8_t* guarded(std::size_t bytes, Guard guard);
   const BitmapInfo& info(std::int32_t id) const;
