@@ -9,8 +9,11 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 wine wine32
   clang libclang-rt-14-dev libfuzzer-14-dev
   libpixman-1-dev libopencv-dev
-  llvm-14 chromium
+  llvm-14 chromium emscripten
 )
+# node and npm for the playground's tests (a node installed otherwise is kept)
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,4 +30,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends \
     "${packages[@]}" wine32:i386
+fi
+
+# The browser test's driver, pinned in tools/playground/package-lock.json.
+# puppeteer-core drives the system's Chromium and downloads no browser.
+playground="$(dirname "$0")/../tools/playground"
+if [ ! -d "$playground/node_modules/puppeteer-core" ]; then
+  (cd "$playground" && npm ci --no-audit --no-fund)
 fi

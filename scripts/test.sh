@@ -2,7 +2,9 @@
 # Builds and runs every suite: native, native with only the scalar rules,
 # native with the fast paths capped at SSE2, ASan + UBSan, the Win32 DLL
 # with its suites under wine (as built, and capped at SSE2), the installed
-# package with its consumers, and a short fuzz run of every export family.
+# package with its consumers, the WebAssembly build (digests under node, the
+# playground in headless Chromium), and a short fuzz run of every export
+# family.
 # Ends with one summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +43,11 @@ echo "== package (install, consumers, release archive, README example)"
 export WINEPREFIX="$PWD/build/win32/wineprefix"
 bash scripts/package_test.sh
 passed=$((passed + 1))
+
+echo "== wasm (digests under node, the playground in headless Chromium)"
+bash scripts/playground.sh
+[ -d tools/playground/node_modules/puppeteer-core ] || (cd tools/playground && npm ci --no-audit --no-fund)
+run_ctest wasm
 
 echo "== fuzz (short run)"
 bash scripts/fuzz.sh

@@ -40,8 +40,15 @@ inline Isa simd_isa() noexcept {
 // export: pick(simd_isa(), blt_alpha_rows_sse2, blt_alpha_rows_avx2).
 template <class F>
 constexpr F pick(Isa isa, F sse2, F avx2) noexcept {
+#if defined(__x86_64__) || defined(__i386__)
   if (isa == Isa::kAvx2 && avx2 != nullptr) return avx2;
   return isa == Isa::kScalar ? nullptr : sse2;
+#else
+  // Off x86 there are no kernels (the WebAssembly build leaves the SIMD
+  // files out): every call keeps its scalar rule, whatever isa says.
+  static_cast<void>(isa), static_cast<void>(sse2), static_cast<void>(avx2);
+  return nullptr;
+#endif
 }
 template <class F>
 constexpr F pick(Isa isa, F sse2, std::nullptr_t) noexcept {

@@ -6,6 +6,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#elif defined(__EMSCRIPTEN__)
+#include <cstdlib>
 #else
 #include <sys/mman.h>
 #endif
@@ -32,6 +34,10 @@ HostArena::HostArena(std::size_t bytes) : size_(bytes) {
   memory_ = static_cast<std::uint8_t*>(
       VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
   if (memory_ == nullptr) throw std::runtime_error("VirtualAlloc failed");
+#elif defined(__EMSCRIPTEN__)
+  // WebAssembly addresses are 32-bit throughout.
+  memory_ = static_cast<std::uint8_t*>(std::malloc(bytes));
+  if (memory_ == nullptr) throw std::runtime_error("out of memory");
 #else
   void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT,
                  -1, 0);
@@ -43,6 +49,8 @@ HostArena::HostArena(std::size_t bytes) : size_(bytes) {
 HostArena::~HostArena() {
 #if defined(_WIN32)
   VirtualFree(memory_, 0, MEM_RELEASE);
+#elif defined(__EMSCRIPTEN__)
+  std::free(memory_);
 #else
   munmap(memory_, size_);
 #endif
