@@ -143,11 +143,13 @@ struct Homography {
   std::int32_t a, b, c, d, e, f, g, h, k;
 };
 // "axis-tilt": the top recedes, each destination row reads one source row
-// (the resample's best case); "homography": a tilt turned by about 3.6°, so
-// that the source row changes every 23 destination pixels on average.
+// (the resample's best case); "general": a rotation of about 6° under
+// perspective (the denominator grows along both axes), so that the source
+// row changes every ~23 pixels along a destination row; about 3 % of the
+// pixels map outside.
 inline constexpr Homography kMaps[] = {
     {"axis-tilt", 1024, 0, 0, 0, 1024, 0, 0, 1, 1024},
-    {"homography", 1024, -64, 40000, 64, 1024, 0, 0, 1, 1024},
+    {"general", 8192, -850, 480000, 850, 8192, -850000, 1, 1, 8192},
 };
 
 // The pixels of BitmapRippleCircle's disc (radius kRippleRadius about the

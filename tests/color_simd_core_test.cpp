@@ -62,6 +62,15 @@ std::vector<std::vector<std::uint8_t>> random_runs() {
   return runs;
 }
 
+// The contrast rule on a pixel word: each colour byte through contrast_byte.
+auto contrast_rule(float f) {
+  return [f](std::uint32_t w) {
+    return zelt::with_color(w, zelt::contrast_byte(zelt::byte_at(w, 0), f),
+                            zelt::contrast_byte(zelt::byte_at(w, 1), f),
+                            zelt::contrast_byte(zelt::byte_at(w, 2), f));
+  };
+}
+
 TEST(ColorSimdCore, FixedMapsMatchTheirRulesForEveryColor) {
   if (!have_avx2()) GTEST_SKIP() << "no AVX2";
   using namespace zelt;
@@ -122,13 +131,34 @@ TEST(ColorSimdCore, SaturationAndContrastMatchTheirRulesAcrossLevels) {
                      [s](std::uint32_t w) { return zelt::saturation_pixel(w, s); }, "saturation");
       const float f = zelt::contrast_factor(level);
       expect_matches(run, [f](std::uint8_t* p, std::size_t n) { zelt::color_contrast_avx2(p, n, f); },
-                     [f](std::uint32_t w) {
-                       return zelt::with_color(w, zelt::contrast_byte(zelt::byte_at(w, 0), f),
-                                                zelt::contrast_byte(zelt::byte_at(w, 1), f),
-                                                zelt::contrast_byte(zelt::byte_at(w, 2), f));
-                     },
-                     "contrast");
+                     contrast_rule(f), "contrast");
     }
+}
+
+// Saturation is a map of the colour triple, so every triple at the levels
+// that bound the scale (0, 1, the largest s from level −1) and two between;
+// contrast is a map of each byte, so every byte value in every channel at
+// levels where |f| is largest (258, 260, the wrapping ends), where f is
+// infinite (259) and between.
+TEST(ColorSimdCore, SaturationAndContrastMatchTheirRulesForEveryValue) {
+  if (!have_avx2()) GTEST_SKIP() << "no AVX2";
+  for (const std::int32_t level : {0, 1, 1000, 2000, -1}) {
+    const float s = zelt::saturation_scale(level);
+    expect_matches_every_color([s](std::uint8_t* p, std::size_t n) { zelt::color_saturation_avx2(p, n, s); },
+                               [s](std::uint32_t w) { return zelt::saturation_pixel(w, s); }, "saturation");
+  }
+  std::vector<std::uint8_t> bytes(256 * 4 * 3);
+  for (int b = 0; b < 256; ++b)
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t w = std::uint32_t(b) << (8 * k) | std::uint32_t(255 - b) << (8 * ((k + 1) % 3)) |
+                              std::uint32_t(b ^ 0x5A) << 24;
+      std::memcpy(&bytes[(b * 3 + k) * 4], &w, 4);
+    }
+  for (const std::int32_t level : {-255, -100, 0, 50, 200, 255, 258, 259, 260, 1000, INT32_MIN, INT32_MAX}) {
+    const float f = zelt::contrast_factor(level);
+    expect_matches(bytes, [f](std::uint8_t* p, std::size_t n) { zelt::color_contrast_avx2(p, n, f); },
+                   contrast_rule(f), "contrast");
+  }
 }
 
 // The integer mix against the single-precision rule for every level 0..100

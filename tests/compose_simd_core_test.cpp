@@ -4,6 +4,7 @@
 // bitmap, where the ordered walk must be kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -12,8 +13,8 @@
 
 #include "compose/compose.h"
 #include "compose/compose_simd.h"
-#include "compose/compose_sse2.h"
 #include "frame/frame.h"
+#include "frame/simd_sse2.h"
 #include "simd_test_support.h"
 #include "test_host.h"
 
@@ -154,7 +155,61 @@ TEST(ComposeSimdCore, BltAlphaRowMatchesThePixelRuleForEveryAlphaPair) {
       blt_row(path.isa)(fast.data(), s.data(), 256 * 256, opacity);
       for (std::size_t i = 0; i < s.size(); i += 4) zelt::blt_alpha_pixel(&ref[i], &s[i], opacity);
       ASSERT_EQ(fast, ref) << path.name << " opacity=" << opacity;
+      // The same pairs as a rectangle of narrow rows, packed one after
+      // another (the top row last in memory): the walks that gather the
+      // pairs of several rows into one vector.
+      for (const std::int32_t w : {1, 2, 3, 5}) {
+        const std::int32_t h = 256 * 256 / w;
+        const std::ptrdiff_t stride = std::ptrdiff_t{w} * 4, last = (h - 1) * stride;
+        auto narrow = d;
+        zelt::CopyRow rows = path.isa == zelt::Isa::kAvx2 ? zelt::blt_alpha_rows_avx2
+                                                           : zelt::blt_alpha_rows_sse2;
+        rows(narrow.data() + last, stride, s.data() + last, stride, w, h, opacity);
+        const std::size_t covered = std::size_t(h) * std::size_t(stride);
+        ASSERT_TRUE(std::equal(narrow.begin(), narrow.begin() + std::ptrdiff_t(covered), ref.begin()))
+            << path.name << " w=" << w << " opacity=" << opacity;
+        ASSERT_TRUE(std::equal(narrow.begin() + std::ptrdiff_t(covered), narrow.end(),
+                               d.begin() + std::ptrdiff_t(covered)))
+            << path.name << " w=" << w << " past the rectangle";
+      }
     }
+}
+
+// Rectangles of few columns inside wider rows, of every height up to a few
+// vectors of rows: the walks of rows narrower than two vectors touch only the
+// rectangle's pixels (the columns beside it, the rows above and below stay
+// as they were), on disjoint rows and on the same pixels in place.
+TEST(ComposeSimdCore, BltAlphaNarrowRectanglesMatchThePixelRule) {
+  constexpr std::int32_t kBitmapW = 20, kBitmapH = 14, kX = 2, kY = 1;
+  const std::size_t bytes = std::size_t(kBitmapW) * kBitmapH * 4;
+  const std::ptrdiff_t stride = kBitmapW * 4;
+  for (const auto& path : zelt_test::runnable_fast_paths()) {
+    const zelt::CopyRow rows =
+        path.isa == zelt::Isa::kAvx2 ? zelt::blt_alpha_rows_avx2 : zelt::blt_alpha_rows_sse2;
+    std::uint32_t seed = 31;
+    for (std::int32_t w = 1; w <= 17; ++w)
+      for (std::int32_t h = 1; h <= 12; ++h)
+        for (const std::int32_t opacity : {1, 128, 255}) {
+          const auto s = zelt_test::random_bytes(bytes, seed++);
+          const auto d = zelt_test::random_bytes(bytes, seed++);
+          // Row kY from the top of a bitmap whose top row is the last in
+          // memory.
+          const std::ptrdiff_t at = (kBitmapH - 1 - kY) * stride + kX * 4;
+          for (const bool in_place : {false, true}) {
+            auto fast = in_place ? s : d, ref = fast;
+            rows(fast.data() + at, stride, in_place ? fast.data() + at : s.data() + at, stride, w, h,
+                 opacity);
+            for (std::int32_t j = 0; j < h; ++j)
+              for (std::int32_t i = 0; i < w; ++i) {
+                const std::ptrdiff_t p = at - j * stride + i * 4;
+                zelt::blt_alpha_pixel(&ref[std::size_t(p)], (in_place ? ref.data() : s.data()) + p,
+                                      opacity);
+              }
+            ASSERT_EQ(fast, ref) << path.name << " " << w << "x" << h << " opacity=" << opacity
+                                 << (in_place ? " in place" : "");
+          }
+        }
+  }
 }
 
 // One row of n pixels as a view.
@@ -312,7 +367,7 @@ TEST(ComposeSimdCore, RegroupedBlendRowsMatchTheWalkForEveryByteTriple) {
 // every N they pass it (0..65280), and N / 65025 as fl(N·fl(1/65025)) for
 // every N up to 2^24 (ByteLaneQuotientsAreExact).
 TEST(ComposeSimdCore, SinglePrecisionQuotientBy255IsExact) {
-  using O = zelt::sse2_lanes::Ops;
+  using O = zelt::sse2::Ops;
   for (std::int32_t n = 0; n <= 65280; n += 4) {
     const __m128 v = _mm_setr_ps(float(n), float(n + 1), float(n + 2), float(n + 3));
     alignas(16) std::int32_t q[4];

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "effects/effects.h"
@@ -342,27 +343,58 @@ TEST(EffectsSimdCore, SplitKeepsTheOrderedWalkWhereItsOrderCanShow) {
 
 // ---- ripple ---------------------------------------------------------------------
 
+// A wave of `direction` onto a fresh w × h destination from a random
+// src_w × src_h source, by `fast` and by the ordered walk: the same bytes.
+struct RippleCase {
+  std::int32_t w, h, src_w, src_h, period, amplitude;
+};
+template <class Fast>
+void expect_ripple_like_walk(const RippleCase& c, std::int32_t direction, std::uint32_t seed,
+                             const Fast& fast_wave, const std::string& name) {
+  HostArena host(std::size_t{4} << 20);
+  const auto src = host.bitmap(c.src_w, c.src_h);
+  zelt_test::random_pixels(host.base(src), std::size_t(c.src_w) * c.src_h * 4, seed);
+  const auto fast = host.bitmap(c.w, c.h), ordered = host.bitmap(c.w, c.h);
+  host.randomize(fast, seed);
+  std::memcpy(host.base(ordered), host.base(fast), std::size_t(c.w) * c.h * 4);
+  ASSERT_TRUE(fast_wave(view_of(fast), fast, src, c.period, c.amplitude));
+  zelt::ripple_walk(view_of(ordered), ordered, src, c.period, c.amplitude, direction);
+  EXPECT_EQ(host.bytes(fast), host.bytes(ordered))
+      << name << " " << c.w << "x" << c.h << " from " << c.src_w << "x" << c.src_h << " P "
+      << c.period << " A " << c.amplitude;
+}
+
 TEST(EffectsSimdCore, RippleRowsInOnePassGiveTheOrderedWalksBytes) {
-  struct Case {
-    std::int32_t w, h, src_w, src_h, period, amplitude;
-  } cases[] = {
+  const RippleCase cases[] = {
       {1, 1, 1, 1, 20, 10},      {37, 23, 37, 23, 5, 3},     {37, 23, 20, 30, 5, 3},
       {64, 40, 100, 10, 3, 40},  // rows past the source's bottom, offsets past the edge
       {130, 9, 130, 9, 0, 7},    // period 0: unshifted
       {50, 50, 50, 50, 1, INT32_MIN}, {50, 50, 50, 50, -7, -20}, {9, 300, 3, 300, 2, 1},
   };
   std::uint32_t seed = 300;
-  for (const Case& c : cases) {
-    HostArena host(std::size_t{4} << 20);
-    const auto src = host.bitmap(c.src_w, c.src_h);
-    zelt_test::random_pixels(host.base(src), std::size_t(c.src_w) * c.src_h * 4, ++seed);
-    const auto fast = host.bitmap(c.w, c.h), ordered = host.bitmap(c.w, c.h);
-    host.randomize(fast, seed);
-    std::memcpy(host.base(ordered), host.base(fast), std::size_t(c.w) * c.h * 4);
-    ASSERT_TRUE(zelt::ripple_rows_fast(view_of(fast), fast, src, c.period, c.amplitude));
-    zelt::ripple_walk(view_of(ordered), ordered, src, c.period, c.amplitude, 0);
-    EXPECT_EQ(host.bytes(fast), host.bytes(ordered)) << c.w << "x" << c.h << " from " << c.src_w
-                                                     << "x" << c.src_h << " A " << c.amplitude;
+  for (const RippleCase& c : cases)
+    expect_ripple_like_walk(c, 0, ++seed, zelt::ripple_rows_fast, "rows");
+}
+
+// The columns' wave in memory order on each vector walk: bands of columns
+// (a destination wider than a band), vectors of columns whose runs agree
+// and gathered ones (steep waves), columns past the source's right edge,
+// runs cut at either bitmap's bottom, offsets past the bottom edge.
+TEST(EffectsSimdCore, RippleColumnsInMemoryOrderGiveTheOrderedWalksBytes) {
+  const RippleCase cases[] = {
+      {1, 1, 1, 1, 20, 10},     {3, 40, 3, 40, 5, 3},       {7, 23, 7, 23, 2, 9},
+      {37, 23, 37, 23, 5, 3},   {37, 23, 20, 30, 5, 3},     {40, 64, 10, 100, 3, 40},
+      {9, 130, 9, 130, 0, 7},   {50, 50, 50, 50, 1, INT32_MIN}, {50, 50, 50, 50, -7, -20},
+      {300, 9, 300, 3, 2, 1},   {1100, 12, 1100, 12, 20, 10}, {1030, 5, 600, 9, 1, 3},
+      {64, 33, 64, 33, 40, 1},  {61, 20, 61, 20, 1, 1000},
+  };
+  for (const auto& path : zelt_test::runnable_fast_paths()) {
+    std::uint32_t seed = 400;
+    const auto columns = [&path](const BitmapView& dst, std::int32_t d, std::int32_t s,
+                                 std::int32_t period, std::int32_t amplitude) {
+      return zelt::ripple_columns_fast(dst, d, s, period, amplitude, path.isa);
+    };
+    for (const RippleCase& c : cases) expect_ripple_like_walk(c, 1, ++seed, columns, path.name);
   }
 }
 
@@ -422,11 +454,20 @@ TEST(EffectsSimdCore, RippleKeepsTheOrderedWalkWhereItsOrderCanShow) {
     const auto before = bytes_of(pair[0].first);
     EXPECT_FALSE(zelt::ripple_rows_fast(view_of(pair[0].first), pair[0].first, pair[0].second, 3, 4))
         << c.name;
+    for (const auto& path : zelt_test::runnable_fast_paths())
+      EXPECT_FALSE(zelt::ripple_columns_fast(view_of(pair[0].first), pair[0].first,
+                                             pair[0].second, 3, 4, path.isa))
+          << c.name << " " << path.name;
     EXPECT_EQ(bytes_of(pair[0].first), before) << c.name;
     if (c.source_records_in_destination) continue;  // the clear wipes them: the source is gone
-    EXPECT_EQ(zelt::ripple_by_id(pair[0].first, pair[0].second, 3, 4, 0), 1);
-    zelt::ripple_walk(view_of(pair[1].first), pair[1].first, pair[1].second, 3, 4, 0);
-    EXPECT_EQ(pair_bytes(pair[0]), pair_bytes(pair[1])) << c.name;
+    for (const std::int32_t direction : {0, 1}) {
+      HostArena again(std::size_t{4} << 20);
+      SplitPair run[2];
+      for (auto& p : run) p = split_pair(again, w, h, 256, c.gap, 21);
+      EXPECT_EQ(zelt::ripple_by_id(run[0].first, run[0].second, 3, 4, direction), 1);
+      zelt::ripple_walk(view_of(run[1].first), run[1].first, run[1].second, 3, 4, direction);
+      EXPECT_EQ(pair_bytes(run[0]), pair_bytes(run[1])) << c.name << " direction " << direction;
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "filter/filter.h"
 #include "frame/frame.h"
+#include "simd_test_support.h"
 #include "test_host.h"
 
 namespace {
@@ -105,18 +106,28 @@ TEST(FilterSimdCore, ProjectSimdMatchesTheWalk) {
   HostArena host;
   std::mt19937 rng(77);
   std::uniform_int_distribution<std::int32_t> small(-6, 6), any(INT32_MIN, INT32_MAX);
-  for (int round = 0; round < 200; ++round) {
-    const int width = 1 + round % 19, height = 1 + round % 6;
-    zelt::ProjectiveMap m{};
-    for (std::int32_t* v : {&m.a, &m.b, &m.c, &m.d, &m.e, &m.f, &m.g, &m.h, &m.k})
-      *v = round % 5 == 4 ? any(rng) : small(rng);
-    const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
-    host.randomize(a, static_cast<std::uint32_t>(round));
-    host.randomize(b, static_cast<std::uint32_t>(round));
-    ASSERT_TRUE(zelt::project(view_of(a), m));
-    ASSERT_TRUE(zelt::project_walk(view_of(b), m));
-    ASSERT_EQ(host.pixels(a), host.pixels(b)) << "round " << round;
-  }
+  // Near the identity, scaled: most pixels map inside, to source rows that
+  // change along a destination row, with denominators of either sign.
+  std::uniform_int_distribution<std::int32_t> scale(100, 1000), shear(-60, 60), shift(-500, 500),
+      tilt(-3, 3);
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    for (int round = 0; round < 300; ++round) {
+      const int width = 1 + round % 37, height = 1 + round % 7;
+      zelt::ProjectiveMap m{};
+      if (round % 3 == 2) {
+        m = {scale(rng), shear(rng), shift(rng), shear(rng), scale(rng), shift(rng),
+             tilt(rng), tilt(rng), scale(rng) * (round % 2 ? 1 : -1)};
+      } else {
+        for (std::int32_t* v : {&m.a, &m.b, &m.c, &m.d, &m.e, &m.f, &m.g, &m.h, &m.k})
+          *v = round % 5 == 4 ? any(rng) : small(rng);
+      }
+      const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
+      host.randomize(a, static_cast<std::uint32_t>(round));
+      host.randomize(b, static_cast<std::uint32_t>(round));
+      ASSERT_TRUE(zelt::project(view_of(a), m, path.isa));
+      ASSERT_TRUE(zelt::project_walk(view_of(b), m));
+      ASSERT_EQ(host.pixels(a), host.pixels(b)) << path.name << " round " << round;
+    }
 }
 
 TEST(FilterSimdCore, RippleCircleSimdMatchesTheWalk) {
@@ -162,6 +173,24 @@ TEST(FilterSimdCore, PixelizeRowsMatchTheBlockWalk) {
     zelt::pixelize_walk(view_of(b), s[0], s[1]);
     ASSERT_EQ(host.pixels(a), host.pixels(b)) << "round " << round;
   }
+  // Bands of 257 rows and fewer add 16-bit column sums, taller ones 32-bit:
+  // white pixels give the largest sums on both sides of that limit.
+  for (const int block_height : {256, 257, 258, 300})
+    for (const bool white : {true, false}) {
+      const auto a = host.bitmap(5, 300), b = host.bitmap(5, 300);
+      if (white) {
+        host.fill(a, {255, 255, 255, 255});
+        host.fill(b, {255, 255, 255, 255});
+        host.set(a, 4, 299, {0, 1, 2, 3});
+        host.set(b, 4, 299, {0, 1, 2, 3});
+      } else {
+        host.randomize(a, static_cast<std::uint32_t>(block_height));
+        host.randomize(b, static_cast<std::uint32_t>(block_height));
+      }
+      zelt::pixelize(view_of(a), 2, block_height);
+      zelt::pixelize_walk(view_of(b), 2, block_height);
+      ASSERT_EQ(host.pixels(a), host.pixels(b)) << "block height " << block_height;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // the arguments the caller checked.
 #include <immintrin.h>
 
+#include <cmath>
+
 #include "color/color.h"
 #include "color/color_avx2.h"
 
@@ -24,13 +26,15 @@ inline V truncate_clamp(__m256 v) noexcept {
 }  // namespace
 
 // g = ((b0·0.299) + (b1·0.587)) + (b2·0.114); b' = ((b − g)·s) + g,
-// limited to 255 from above and truncated, the bytes packed with unsigned
-// saturation: a negative truncation, and the one of NaN (0x80000000), give
-// 0, as the rule's clamp does. min(255, v) keeps NaN (minps returns its
-// second operand when either is NaN).
+// truncated, and the bytes packed with saturation (pack_clamped), which is
+// the rule's clamp: a negative truncation gives 0, one above 255 gives 255.
+// No limit is needed before the truncation: s is at most (2^32 − 1) / 1000
+// rounded to single, below 4.3·10^6, and |b − g| at most 255, so every v is
+// finite and |v| < 255 · 4.3·10^6 + 255 < 2^31, where the truncation is
+// exact.
 void color_saturation_avx2(std::uint8_t* p, std::size_t n, float s) noexcept {
   const __m256 w0 = _mm256_set1_ps(0.299f), w1 = _mm256_set1_ps(0.587f), w2 = _mm256_set1_ps(0.114f);
-  const __m256 sv = _mm256_set1_ps(s), top = _mm256_set1_ps(255.0f);
+  const __m256 sv = _mm256_set1_ps(s);
   each_eight(p, n, [=](V x) {
     const __m256 c0 = _mm256_cvtepi32_ps(_mm256_and_si256(x, _mm256_set1_epi32(0xFF)));
     const __m256 c1 = _mm256_cvtepi32_ps(byte_lane_shuffled(x, 1));
@@ -38,16 +42,32 @@ void color_saturation_avx2(std::uint8_t* p, std::size_t n, float s) noexcept {
     const __m256 g = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c0, w0), _mm256_mul_ps(c1, w1)),
                                    _mm256_mul_ps(c2, w2));
     const auto one = [&](__m256 c) {
-      return _mm256_cvttps_epi32(_mm256_min_ps(top, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(c, g), sv), g)));
+      return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(c, g), sv), g));
     };
-    return pack_color(x, one(c0), one(c1), one(c2));
+    return pack_clamped(x, one(c0), one(c1), one(c2));
   });
 }
 
-// b' = clamp(truncate(single(b − 128) × f + 128)).
+// b' = clamp(truncate(single(b − 128) × f + 128)). A finite f is at most
+// 2^31 / 255 in magnitude (the denominator is a nonzero multiple of 255 and
+// the numerator a 32-bit integer), so |v| <= 128 · 2^31 / 255 + 128 < 2^31:
+// the truncation is exact and the saturation of the packing (pack_clamped)
+// is the clamp. Only level 259 (f infinite, v infinite or NaN) needs the
+// limits before the truncation.
 void color_contrast_avx2(std::uint8_t* p, std::size_t n, float f) noexcept {
   const __m256 fv = _mm256_set1_ps(f), mid = _mm256_set1_ps(128.0f);
   const V k128 = _mm256_set1_epi32(128);
+  if (std::isfinite(f)) {
+    const auto one = [=](V b) {
+      const __m256 c = _mm256_cvtepi32_ps(_mm256_sub_epi32(b, k128));
+      return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(c, fv), mid));
+    };
+    each_eight(p, n, [=](V x) {
+      return pack_clamped(x, one(_mm256_and_si256(x, _mm256_set1_epi32(0xFF))),
+                          one(byte_lane_shuffled(x, 1)), one(byte_lane_shuffled(x, 2)));
+    });
+    return;
+  }
   each_eight(p, n, [=](V x) {
     const auto one = [&](int k) {
       const __m256 c = _mm256_cvtepi32_ps(_mm256_sub_epi32(byte_lane(x, k), k128));

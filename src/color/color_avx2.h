@@ -24,7 +24,18 @@ using avx2::byte_lane;
 using avx2::byte_lane_shuffled;
 using avx2::each_eight;
 using avx2::join;
-using avx2::pack_color;
+
+// Bytes 0, 1, 2 from three lanes of any signed 32-bit values, each clamped
+// to 0..255, and alpha from x: the packing saturates signed 32-bit to signed
+// 16-bit and then to unsigned 8-bit, so every value below 0 gives 0 and
+// every value above 255 gives 255.
+inline V pack_clamped(V x, V c0, V c1, V c2) noexcept {
+  const V order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12,
+                                   1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  const V words01 = _mm256_packs_epi32(c0, c1);
+  const V words2a = _mm256_packs_epi32(c2, _mm256_srli_epi32(x, 24));
+  return _mm256_shuffle_epi8(_mm256_packus_epi16(words01, words2a), order);
+}
 
 // Three chained matrix rows on eight pixels: row(b0, b1, b2, r) makes byte
 // r from the bytes as they are then, so row 2 sees the new byte 0 and row 3

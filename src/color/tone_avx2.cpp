@@ -106,13 +106,13 @@ void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noex
   each_eight(p, n, [&](V x) { return chained_rows(x, row); });
 }
 
-// The fixed matrices in integers. Their weights are the thousandths
-// w / 1000 rounded to the matrix's format, so a row is
+// The second fixed matrix in integers. Its weights are the thousandths
+// w / 1000 rounded to double, so a row is
 // floor(N / 1000) with N = w0·b0 + w1·b1 + w2·b2, limited to 255, except
 // where N is a whole multiple of 1000: the rounded products and sums may
 // then fall just below N / 1000, and the truncation one lower. Elsewhere the
 // fraction of N / 1000 is at least 0.001 away from a whole number, far
-// beyond the rounding (below 1e-4 in single, 1e-12 in double); the sweep of
+// beyond the rounding (below 1e-12); the sweep of
 // every colour in the tests checks this. Pixels with any row at a multiple
 // are redone by the rule's own arithmetic.
 //
@@ -134,20 +134,13 @@ constexpr int kMatrixRuns = 3;
 struct ThousandthsMatrix {
   std::int16_t w[9];
 };
-inline constexpr ThousandthsMatrix kSepiaThousandths = {{583, 959, 379, 539, 879, 358, 362, 524, 321}};
 inline constexpr ThousandthsMatrix kCarmimThousandths = {{483, 359, 279, 339, 379, 158, 362, 224, 221}};
 
-constexpr bool same_weights(const float (&a)[9], const ThousandthsMatrix& t) {
-  for (int i = 0; i < 9; ++i)
-    if (a[i] != static_cast<float>(t.w[i] / 1000.0)) return false;
-  return true;
-}
 constexpr bool same_weights(const double (&a)[9], const ThousandthsMatrix& t) {
   for (int i = 0; i < 9; ++i)
     if (a[i] != t.w[i] / 1000.0) return false;
   return true;
 }
-static_assert(same_weights(kSepiaWeights, kSepiaThousandths));
 static_assert(same_weights(kCarmimWeights, kCarmimThousandths));
 
 namespace {
@@ -300,24 +293,58 @@ void thousandths_matrix(std::uint8_t* p, std::size_t n, const ThousandthsMatrix&
 
 }  // namespace
 
-// Sepia's own arithmetic, single: s = (b0·w0 + b1·w1) + b2·w2, then the
-// truncation limited to 255 (s is never negative, so limiting s to 255
-// before truncating gives the same byte).
+// Sepia by its own arithmetic, single: s = (b0·w0 + b1·w1) + b2·w2
+// rounded as the rule rounds it (no fused multiply-add), then truncated and
+// limited to 255. s is never negative and below 1921 · 255, so the
+// truncation is exact and limiting it gives the byte the rule gives; the
+// third row's limit is the saturation of the packing (pack_clamped). This
+// costs fewer operations than the integer form with its redo of the pixels
+// at a multiple of 1000, which the second matrix keeps for its
+// double-precision rows. The three rows wait on each other, so runs of eight
+// go side by side, each row over all runs before the next: four on x86-64,
+// two on 32-bit x86 with its eight vector registers.
+#if defined(__i386__)
+constexpr int kSepiaRuns = 2;
+#else
+constexpr int kSepiaRuns = 4;
+#endif
+
 void color_sepia_avx2(std::uint8_t* p, std::size_t n) noexcept {
   const float (&wt)[9] = kSepiaWeights;
   __m256 w[9];
   for (int i = 0; i < 9; ++i) w[i] = _mm256_set1_ps(wt[i]);
-  const __m256 limit = _mm256_set1_ps(255.0f);
-  const auto row = [&](V b0, V b1, V b2, int r) {
-    const __m256 s = _mm256_add_ps(
-        _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(b0), w[3 * r]),
-                      _mm256_mul_ps(_mm256_cvtepi32_ps(b1), w[3 * r + 1])),
-        _mm256_mul_ps(_mm256_cvtepi32_ps(b2), w[3 * r + 2]));
-    return _mm256_cvttps_epi32(_mm256_min_ps(s, limit));
+  const V k255 = _mm256_set1_epi32(255);
+  const auto sum = [&](__m256 c0, __m256 c1, __m256 c2, int r) {
+    return _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c0, w[3 * r]), _mm256_mul_ps(c1, w[3 * r + 1])),
+                      _mm256_mul_ps(c2, w[3 * r + 2])));
   };
-  // Row sums reach 1921·255, 1776·255 and 1207·255.
-  thousandths_matrix<kMatrixRuns, true, true, true, false>(
-      p, n, kSepiaThousandths, [&](V x) { return chained_rows(x, row); });
+  // Runs x[0..k) mapped in place.
+  const auto map_runs = [&](V* x, int k) {
+    __m256 c1[kSepiaRuns], c2[kSepiaRuns], n0[kSepiaRuns];
+    V q0[kSepiaRuns], q1[kSepiaRuns];
+    for (int i = 0; i < k; ++i) {
+      c1[i] = _mm256_cvtepi32_ps(byte_lane_shuffled(x[i], 1));
+      c2[i] = _mm256_cvtepi32_ps(byte_lane_shuffled(x[i], 2));
+      q0[i] = _mm256_min_epi32(sum(_mm256_cvtepi32_ps(_mm256_and_si256(x[i], k255)), c1[i], c2[i], 0), k255);
+    }
+    for (int i = 0; i < k; ++i) {
+      n0[i] = _mm256_cvtepi32_ps(q0[i]);
+      q1[i] = _mm256_min_epi32(sum(n0[i], c1[i], c2[i], 1), k255);
+    }
+    for (int i = 0; i < k; ++i)
+      x[i] = pack_clamped(x[i], q0[i], q1[i], sum(n0[i], _mm256_cvtepi32_ps(q1[i]), c2[i], 2));
+  };
+  for (; n >= 8 * kSepiaRuns; n -= 8 * kSepiaRuns, p += 32 * kSepiaRuns) {
+    V x[kSepiaRuns];
+    for (int i = 0; i < kSepiaRuns; ++i) x[i] = load(p + 32 * i);
+    map_runs(x, kSepiaRuns);
+    for (int i = 0; i < kSepiaRuns; ++i) store(p + 32 * i, x[i]);
+  }
+  each_eight(p, n, [&](V v) {
+    map_runs(&v, 1);
+    return v;
+  });
 }
 
 // The second matrix's own arithmetic, double, four pixels per half.

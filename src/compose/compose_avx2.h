@@ -100,14 +100,6 @@ struct AddKernel {
   }
 };
 
-// One byte of each pixel alone in its 32-bit lane (k = 0..3).
-inline V byte_lane(V px, int k) noexcept {
-  const auto b = [k](int pixel) { return static_cast<char>(4 * pixel + k); };
-  return _mm256_shuffle_epi8(px, _mm256_setr_epi8(b(0), -1, -1, -1, b(1), -1, -1, -1, b(2), -1, -1,
-                                                  -1, b(3), -1, -1, -1, b(0), -1, -1, -1, b(1), -1,
-                                                  -1, -1, b(2), -1, -1, -1, b(3), -1, -1, -1));
-}
-
 // Behind, with a = D3 and t = 255 − a, on 32-bit lanes one byte plane at a
 // time: P = t·u and Q = a·(510 − u) per pixel, then per colour byte
 //   Dk = min((Sk·P + Dk·Q) / 65025, 255),  D3 = a + P / 255,
@@ -139,8 +131,8 @@ struct BehindKernel {
     const V q = _mm256_madd_epi16(a, _mm256_sub_epi32(set32(510), u));
     const __m256 c = _mm256_set1_ps(1.0f / 65025.0f);
     const auto plane = [&](int k) {
-      const V sk = k == 0 ? _mm256_and_si256(s, k255) : byte_lane(s, k);
-      const V dk = k == 0 ? _mm256_and_si256(d, k255) : byte_lane(d, k);
+      const V sk = k == 0 ? _mm256_and_si256(s, k255) : avx2::byte_lane_shuffled(s, k);
+      const V dk = k == 0 ? _mm256_and_si256(d, k255) : avx2::byte_lane_shuffled(d, k);
       const V n = _mm256_add_epi32(_mm256_mullo_epi32(sk, p), _mm256_mullo_epi32(dk, q));
       return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), c));
     };
@@ -226,38 +218,3 @@ struct BltKernel {
 };
 
 }  // namespace zelt::avx2_bytes
-
-namespace zelt::avx2_lanes {
-
-// The operations of avx2::Ops plus single-precision lanes: the 256-bit form
-// of sse2_lanes::Ops (compose_sse2.h), each 128-bit half alike.
-struct Ops : avx2::Ops {
-  using F = __m256;
-
-  static F f_lo(V v) noexcept {
-    return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(v, _mm256_setzero_si256()));
-  }
-  static F f_hi(V v) noexcept {
-    return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(v, _mm256_setzero_si256()));
-  }
-  static F f_of32(V v) noexcept { return _mm256_cvtepi32_ps(v); }
-  static V narrow_f(F lo, F hi) noexcept {
-    return _mm256_packs_epi32(_mm256_cvttps_epi32(lo), _mm256_cvttps_epi32(hi));
-  }
-  static F ftrunc(F x) noexcept { return _mm256_cvtepi32_ps(_mm256_cvttps_epi32(x)); }
-
-  static F fset(float x) noexcept { return _mm256_set1_ps(x); }
-  static F fadd(F a, F b) noexcept { return _mm256_add_ps(a, b); }
-  static F fsub(F a, F b) noexcept { return _mm256_sub_ps(a, b); }
-  static F fmul(F a, F b) noexcept { return _mm256_mul_ps(a, b); }
-  static F fdiv(F a, F b) noexcept { return _mm256_div_ps(a, b); }
-  static F fmin(F a, F b) noexcept { return _mm256_min_ps(a, b); }
-  static F fmax(F a, F b) noexcept { return _mm256_max_ps(a, b); }
-
-  static V trunc32(F x) noexcept { return _mm256_cvttps_epi32(x); }
-  static V gt32(V a, V b) noexcept { return _mm256_cmpgt_epi32(a, b); }
-  template <int kBits>
-  static V shl32(V a) noexcept { return _mm256_slli_epi32(a, kBits); }
-};
-
-}  // namespace zelt::avx2_lanes

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "compose/compose.h"
 #include "frame/simd.h"
 
 namespace zelt::simd {
@@ -139,15 +140,14 @@ struct StoreDestination {
   }
 };
 
-// The compute of a widened rule (for walk_row_vectors): rule(d, s, cover)
-// on the widened halves of the k pairs at dp, sp. The coverage is formed
-// once per load, in 32-bit lanes (one per pixel), and spread to the halves;
-// at opacity 255, u = S3.
+// A widened rule on loaded vectors: rule(d, s, cover) on the widened
+// halves of the k pairs of dv (destination) and sv (source), giving their
+// new destination vector. The coverage is formed once per load, in 32-bit
+// lanes (one per pixel), and spread to the halves; at opacity 255, u = S3.
 template <class O, bool kFullOpacity, class Rule>
-inline auto pixel_rule(std::int32_t opacity, const Rule& rule) noexcept {
+inline auto pixel_rule_on(std::int32_t opacity, const Rule& rule) noexcept {
   using V = typename O::V;
-  return [op = O::set(opacity), rule](const std::uint8_t* dp, const std::uint8_t* sp) {
-    const V sv = O::load(sp), dv = O::load(dp);
+  return [op = O::set(opacity), rule](V dv, V sv) {
     const V a = O::alpha32(sv);
     V u, full;
     if constexpr (kFullOpacity) {
@@ -167,6 +167,17 @@ inline auto pixel_rule(std::int32_t opacity, const Rule& rule) noexcept {
                       O::spread_hi(empty)};
     return O::narrow(rule(O::widen_lo(dv), O::widen_lo(sv), lo),
                      rule(O::widen_hi(dv), O::widen_hi(sv), hi));
+  };
+}
+
+// The compute of a widened rule (for walk_row_vectors): pixel_rule_on on
+// the k pairs loaded from dp, sp.
+template <class O, bool kFullOpacity, class Rule>
+inline auto pixel_rule(std::int32_t opacity, const Rule& rule) noexcept {
+  return [on = pixel_rule_on<O, kFullOpacity>(opacity, rule)](const std::uint8_t* dp,
+                                                              const std::uint8_t* sp) {
+    const auto sv = O::load(sp);
+    return on(O::load(dp), sv);
   };
 }
 
@@ -455,7 +466,7 @@ struct BlendSubtract {
   static V partial(V d, V s, V u) noexcept { return O::subs(d, O::div255(O::mul(s, u))); }
 };
 
-// ---- modes in single-precision lanes (sse2_lanes::Ops, avx2_lanes::Ops)
+// ---- modes in single-precision lanes (the F operations of each Ops)
 //
 // Every integer of magnitude below 2^24 is exact in single precision, and
 // so is the sum, difference or product of two of them whose value stays
@@ -476,14 +487,14 @@ struct BlendSubtract {
 
 template <class O>
 inline typename O::F quot255(typename O::F n) noexcept {
-  return O::fmul(O::fadd(n, O::fset(0.5f)), O::fset(1.0f / 255.0f));
+  return O::mulf(O::addf(n, O::setf(0.5f)), O::setf(1.0f / 255.0f));
 }
 
 // f(d, s, u) on the single-precision low and high halves of 16-bit lanes,
 // giving a value each whose truncation is the lane's new byte.
 template <class O, class F>
 inline typename O::V in_floats(typename O::V d, typename O::V s, typename O::V u, const F& f) noexcept {
-  return O::narrow_f(f(O::f_lo(d), O::f_lo(s), O::f_lo(u)), f(O::f_hi(d), O::f_hi(s), O::f_hi(u)));
+  return O::narrowf(f(O::widenf_lo(d), O::widenf_lo(s), O::widenf_lo(u)), f(O::widenf_hi(d), O::widenf_hi(s), O::widenf_hi(u)));
 }
 
 // Multiply, one formula at every coverage:
@@ -499,9 +510,9 @@ struct BlendMultiply : OneRuleMode {
   using V = typename O::V;
   static V color(V d, V s, V u, V) noexcept {
     const V t = O::sub(O::set(65025), O::mul(u, O::sub(O::set(255), s)));
-    const auto c = O::fset(1.0f / 65025.0f);
-    return O::narrow_f(O::fmul(O::f_of32(O::mul_wide_lo(d, t)), c),
-                       O::fmul(O::f_of32(O::mul_wide_hi(d, t)), c));
+    const auto c = O::setf(1.0f / 65025.0f);
+    return O::narrowf(O::mulf(O::float32(O::mul_wide_lo(d, t)), c),
+                       O::mulf(O::float32(O::mul_wide_hi(d, t)), c));
   }
 };
 
@@ -562,14 +573,14 @@ struct BlendSoftLight : OneRuleMode {
   using F = typename O::F;
   static V color(V d, V s, V u, V) noexcept {
     return in_floats<O>(d, s, u, [](F df, F sf, F uf) {
-      const F k255 = O::fset(255.0f), k65025 = O::fset(65025.0f);
-      const F inner = O::fadd(O::fmul(k255, df),
-                              O::fmul(O::fset(2.0f), O::fmul(sf, O::fsub(k255, df))));
-      const F k = O::fmul(df, inner);
-      const F q = O::ftrunc(O::fmul(k, O::fset(1.0f / 65025.0f)));
-      const F r = O::fsub(k, O::fmul(q, k65025));
-      const F ku = O::fadd(O::fmul(q, uf), O::ftrunc(O::fmul(O::fmul(r, uf), O::fset(1.0f / 65025.0f))));
-      return quot255<O>(O::fadd(ku, O::fmul(df, O::fsub(k255, uf))));
+      const F k255 = O::setf(255.0f), k65025 = O::setf(65025.0f);
+      const F inner = O::addf(O::mulf(k255, df),
+                              O::mulf(O::setf(2.0f), O::mulf(sf, O::subf(k255, df))));
+      const F k = O::mulf(df, inner);
+      const F q = O::truncf(O::mulf(k, O::setf(1.0f / 65025.0f)));
+      const F r = O::subf(k, O::mulf(q, k65025));
+      const F ku = O::addf(O::mulf(q, uf), O::truncf(O::mulf(O::mulf(r, uf), O::setf(1.0f / 65025.0f))));
+      return quot255<O>(O::addf(ku, O::mulf(df, O::subf(k255, uf))));
     });
   }
 };
@@ -583,9 +594,9 @@ struct BlendSoftLight : OneRuleMode {
 template <class O>
 inline typename O::F quotient_over_byte(typename O::F x, typename O::F df, typename O::F y,
                                         typename O::F uf) noexcept {
-  const auto k = O::fset(255.0f);
-  const auto q = O::ftrunc(O::fdiv(O::fmul(O::fmul(k, x), uf), O::fmax(y, O::fset(1.0f))));
-  return quot255<O>(O::fmin(O::fadd(q, O::fmul(df, O::fsub(k, uf))), O::fset(65280.0f)));
+  const auto k = O::setf(255.0f);
+  const auto q = O::truncf(O::divf(O::mulf(O::mulf(k, x), uf), O::maxf(y, O::setf(1.0f))));
+  return quot255<O>(O::minf(O::addf(q, O::mulf(df, O::subf(k, uf))), O::setf(65280.0f)));
 }
 
 // Colour dodge, y = 255 − s: min((255·d·u / y + d·(255 − u)) / 255, 255)
@@ -600,8 +611,8 @@ struct BlendColorDodge : OneRuleMode {
   static V color(V d, V s, V u, V full) noexcept {
     const V k255 = O::set(255);
     const V v = in_floats<O>(d, s, u, [](F df, F sf, F uf) {
-      const F k = O::fset(255.0f);
-      return quotient_over_byte<O>(df, df, O::fsub(k, sf), uf);
+      const F k = O::setf(255.0f);
+      return quotient_over_byte<O>(df, df, O::subf(k, sf), uf);
     });
     return O::pick(O::eq(s, k255), O::pick(full, k255, d), O::min_s(v, k255));
   }
@@ -622,11 +633,11 @@ struct BlendColorBurn : OneRuleMode {
   static V color(V d, V s, V u, V full) noexcept {
     const V k255 = O::set(255);
     const V v = in_floats<O>(d, s, u, [](F df, F sf, F uf) {
-      const F k = O::fset(255.0f);
-      const F y = O::fmax(sf, O::fset(1.0f));
-      const F q = O::ftrunc(O::fdiv(O::fmul(k, O::fsub(k, df)), y));
-      const F n = O::fadd(O::fmul(df, O::fsub(k, uf)), O::fmul(O::fsub(k, q), uf));
-      return quot255<O>(O::fmax(n, O::fset(0.0f)));
+      const F k = O::setf(255.0f);
+      const F y = O::maxf(sf, O::setf(1.0f));
+      const F q = O::truncf(O::divf(O::mulf(k, O::subf(k, df)), y));
+      const F n = O::addf(O::mulf(df, O::subf(k, uf)), O::mulf(O::subf(k, q), uf));
+      return quot255<O>(O::maxf(n, O::setf(0.0f)));
     });
     return O::pick(O::eq(s, O::zero()), O::pick(full, O::zero(), O::sub(k255, d)), v);
   }
@@ -676,11 +687,11 @@ inline std::int32_t dissolve_pixels(std::uint8_t* d, const std::uint8_t* s,
   using V = typename O::V;
   constexpr std::int32_t k = O::kPixels;
   const V op = O::set32(opacity);
-  const auto half = O::fset(0.5f), inverse = O::fset(1.0f / 258.0f);
+  const auto half = O::setf(0.5f), inverse = O::setf(1.0f / 258.0f);
   std::int32_t i = 0;
   for (; i + k <= n; i += k, d += 4 * k, s += 4 * k) {
     const V r = O::load(reinterpret_cast<const std::uint8_t*>(draws + i));
-    const V q = O::trunc32(O::fmul(O::fadd(O::f_of32(r), half), inverse));
+    const V q = O::trunc32(O::mulf(O::addf(O::float32(r), half), inverse));
     const V rest = O::sub32(r, O::add32(O::template shl32<8>(q), O::template shl32<1>(q)));
     const V sv = O::load(s);
     O::store(d, O::pick(O::gt32(rest, op), O::load(d), sv));
@@ -702,6 +713,43 @@ void rule_row(std::uint8_t* d, std::ptrdiff_t d_stride, const std::uint8_t* s,
   } else {
     for (std::int32_t j = 0; j < h; ++j, d -= d_stride, s -= s_stride)
       for_each_row_pixel<O, false>(d, s, w, opacity, Rule{}, ahead);
+  }
+}
+
+// The fast rows of the transfer modes over O (a ModeRows body), null for a
+// mode without one: over is the BLT pixel rule's own row (kOver), behind
+// the rule's row unless the instruction set has a kernel of its own for it.
+template <class O, CopyRow kOver, CopyRow kBehind = rule_row<O, TransferBehind<O>>>
+CopyRow transfer_row(std::int32_t mode) noexcept {
+  switch (mode) {
+    case kTransferOver: return kOver;
+    case kTransferReplace: return rule_row<O, TransferReplace<O>>;
+    case kTransferAtop: return rule_row<O, TransferAtop<O>>;
+    case kTransferBehind: return kBehind;
+    default: return nullptr;
+  }
+}
+
+// The fast rows of the blend modes over O (a ModeRows body), null for a
+// mode without one (dissolve walks pair by pair); normal and add are the
+// rules' rows unless the instruction set has kernels of its own for them.
+template <class O, CopyRow kNormal = rule_row<O, BlendNormalRule<O>>,
+          CopyRow kAdd = rule_row<O, BlendAddRule<O>>>
+CopyRow blend_row(std::int32_t mode) noexcept {
+  switch (mode) {
+    case kBlendNormal: return kNormal;
+    case kBlendAdd: return kAdd;
+    case kBlendSubtract: return rule_row<O, Blend<O, BlendSubtract<O>>>;
+    case kBlendMultiply: return rule_row<O, Blend<O, BlendMultiply<O>>>;
+    case kBlendScreen: return rule_row<O, Blend<O, BlendScreen<O>>>;
+    case kBlendMultiplyOrScreen: return rule_row<O, Blend<O, BlendMultiplyOrScreen<O>>>;
+    case kBlendSoftLight: return rule_row<O, Blend<O, BlendSoftLight<O>>>;
+    case kBlendColorDodge: return rule_row<O, Blend<O, BlendColorDodge<O>>>;
+    case kBlendColorBurn: return rule_row<O, Blend<O, BlendColorBurn<O>>>;
+    case kBlendLinearBurn: return rule_row<O, Blend<O, BlendLinearBurn<O>>>;
+    case kBlendDivide: return rule_row<O, Blend<O, BlendDivide<O>>>;
+    case kBlendDifference: return rule_row<O, BlendDifference<O>>;
+    default: return nullptr;
   }
 }
 

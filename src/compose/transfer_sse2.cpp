@@ -7,14 +7,7 @@
 namespace zelt {
 
 CopyRow transfer_row_sse2(std::int32_t mode) noexcept {
-  using O = sse2::Ops;
-  switch (mode) {
-    case kTransferOver: return blt_alpha_rows_sse2;
-    case kTransferReplace: return simd::rule_row<O, simd::TransferReplace<O>>;
-    case kTransferAtop: return simd::rule_row<O, simd::TransferAtop<O>>;
-    case kTransferBehind: return simd::rule_row<O, simd::TransferBehind<O>>;
-    default: return nullptr;
-  }
+  return simd::transfer_row<sse2::Ops, blt_alpha_rows_sse2>(mode);
 }
 
 }  // namespace zelt

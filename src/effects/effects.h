@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "compose/compose.h"
@@ -177,6 +178,74 @@ void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t s
 // nothing done, where that cannot be shown or the source has no pixels.
 bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
                       std::int32_t period, std::int32_t amplitude) noexcept;
+
+// The source of a wave onto `dst` (both sides > 0) where the wave's order
+// cannot show: the source resolves to pixels that do not overlap the
+// destination's, and neither bitmap's records lie in the destination's
+// pixels. Nothing otherwise.
+std::optional<BitmapView> ripple_source_apart(const BitmapView& dst, std::int32_t destination,
+                                            std::int32_t source) noexcept;
+
+// The columns' wave where its order cannot show (ripple_source_apart), in
+// memory order: as for the rows, every destination pixel is cleared once
+// and transferred onto at most once, at opacity 255 onto transparent black,
+// which stores the source pixel as it is. Column x, with its block transfer
+// clipped to a run of destination rows [first, first + n) from source rows
+// [0, n), then reads
+//   dst(x, y) = src(x, y − first) for first ≤ y < first + n, else 0,
+// and the destination is written row by row from the bottom one, each row
+// from the source rows its columns name. Columns are taken in bands of
+// kRippleBand, whose runs are formed once (no allocation). `isa` names the
+// vector walk (kSse2 or kAvx2). False, with nothing done, where the order
+// could show, where the source has no pixels, or where a pixel index of
+// the source would leave the 32-bit range.
+bool ripple_columns_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
+                         std::int32_t period, std::int32_t amplitude, Isa isa) noexcept;
+
+// Columns per band of the columns' wave.
+inline constexpr std::int32_t kRippleBand = 512;
+
+// One band of the columns' wave: n columns (1 ≤ n ≤ kRippleBand) starting at
+// column x0, and `rows` destination rows. d is the band's first pixel in
+// the destination's bottom row, the row above lying d_stride bytes higher;
+// s is the source's first pixel of its top row. For band column i,
+// destination row y (from the top) takes the source pixel at s + 4 ×
+// (index[i] − src_width × y) when first[i] ≤ y < end[i], else 0, where
+// index[i] = x0 + i + src_width × first[i]; every such pixel lies in the
+// source, and every index − src_width × y for y < rows stays inside the
+// 32-bit range.
+struct RippleBand {
+  std::uint8_t* d;
+  std::ptrdiff_t d_stride;
+  const std::uint8_t* s;
+  std::int32_t src_width;
+  std::int32_t x0, n, rows;
+  const std::int32_t* first;
+  const std::int32_t* end;
+  const std::int32_t* index;
+  std::int32_t max_first;  // the largest first[i] of a column with a run
+};
+void ripple_band_sse2(const RippleBand& band) noexcept;
+
+// Asks for the band's part of the source row that its columns first read
+// `rows_ahead` destination rows after row y (the walk goes up).
+inline void ripple_band_ahead(const RippleBand& b, std::int32_t y, std::int64_t rows_ahead) noexcept {
+  const std::int64_t row = std::int64_t{y} - b.max_first - rows_ahead;
+  const std::int64_t at = (std::int64_t{b.x0} - std::int64_t{b.src_width} * row) * 4;
+  for (std::int64_t line = 0; line < std::int64_t{b.n} * 4; line += 64)
+    prefetch_at(b.s, static_cast<std::ptrdiff_t>(at + line));
+}
+
+// Destination pixel (i, y) of a band, one pixel at a time: the bands
+// narrower than a vector.
+inline void ripple_band_pixel(const RippleBand& b, std::uint8_t* d_row, std::int32_t i,
+                              std::int32_t y) noexcept {
+  std::uint32_t px = 0;
+  if (b.first[i] <= y && y < b.end[i])
+    std::memcpy(&px, b.s + std::ptrdiff_t{b.index[i] - b.src_width * y} * 4, 4);
+  std::memcpy(d_row + std::ptrdiff_t{i} * 4, &px, 4);
+}
+void ripple_band_avx2(const RippleBand& band) noexcept;
 
 // One row of the rows' wave written in one ascending pass: `lead` pixels
 // set to 0, then `n` pixels copied from s (which does not overlap the row),

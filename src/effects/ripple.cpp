@@ -44,18 +44,25 @@ void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t s
   }
 }
 
+std::optional<BitmapView> ripple_source_apart(const BitmapView& dst, std::int32_t destination,
+                                            std::int32_t source) noexcept {
+  if (dst.width <= 0 || dst.height <= 0) return std::nullopt;
+  const auto src = resolve_bitmap(source);
+  if (!src) return std::nullopt;
+  AddressSpan written, read;
+  if (!pixel_span(dst, written) || !pixel_span(*src, read) || spans_meet(read, written))
+    return std::nullopt;
+  if (!records_outside(destination, written, {}) || !records_outside(source, written, {}))
+    return std::nullopt;
+  return src;
+}
+
 bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
                       std::int32_t period, std::int32_t amplitude) noexcept {
   const std::int32_t w = dst.width;
   const std::int32_t h = dst.height;
-  if (w <= 0 || h <= 0) return false;
-  const auto src = resolve_bitmap(source);
+  const auto src = ripple_source_apart(dst, destination, source);
   if (!src) return false;
-  AddressSpan written, read;
-  if (!pixel_span(dst, written) || !pixel_span(*src, read) || spans_meet(read, written))
-    return false;
-  if (!records_outside(destination, written, {}) || !records_outside(source, written, {}))
-    return false;
   const auto row = pick(simd_isa(), ripple_row_sse2, ripple_row_avx2);
   // Rows from the bottom one (the lowest in memory) up: memory is written
   // in ascending order; each row is written once, so the order cannot show.
@@ -87,10 +94,12 @@ std::uint8_t ripple_by_id(std::int32_t destination, std::int32_t source, std::in
                           std::int32_t amplitude, std::int32_t direction) noexcept {
   const auto dst = resolve_bitmap(destination);
   if (!dst) return kRefused;
-  // The rows' wave needs no ordered walk where its order cannot show; the
-  // scalar build always takes the ordered one.
-  if (direction == 0 && simd_isa() != Isa::kScalar &&
-      ripple_rows_fast(*dst, destination, source, period, amplitude))
+  // The wave needs no ordered walk where its order cannot show; the scalar
+  // build always takes the ordered one.
+  const Isa isa = simd_isa();
+  if (isa != Isa::kScalar &&
+      (direction == 0 ? ripple_rows_fast(*dst, destination, source, period, amplitude)
+                      : ripple_columns_fast(*dst, destination, source, period, amplitude, isa)))
     return kDone;
   ripple_walk(*dst, destination, source, period, amplitude, direction);
   return kDone;

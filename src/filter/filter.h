@@ -158,6 +158,12 @@ bool project_walk(const BitmapView& view, const ProjectiveMap& map) noexcept;
 std::int32_t project_row_sse2(std::uint8_t* row, std::int32_t width, const BitmapView& copy,
                               const ProjectiveMap& t, std::int32_t nu, std::int32_t nv,
                               std::int32_t nw) noexcept;
+// The same in steps of eight (AVX2); returns a multiple of 8.
+std::int32_t project_row_avx2(std::uint8_t* row, std::int32_t width, const BitmapView& copy,
+                              const ProjectiveMap& t, std::int32_t nu, std::int32_t nv,
+                              std::int32_t nw) noexcept;
+// project on the vector walk of `isa` (kScalar: project_walk).
+bool project(const BitmapView& view, const ProjectiveMap& map, Isa isa) noexcept;
 
 // ---- pixelize -----------------------------------------------------------
 

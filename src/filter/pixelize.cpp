@@ -83,53 +83,39 @@ std::uint8_t BlockDivider::divide(std::int64_t s) const noexcept {
   return static_cast<std::uint8_t>(q);
 }
 
-void pixelize(const BitmapView& view, std::int32_t block_width,
-              std::int32_t block_height) noexcept {
+namespace {
+
+// One block row at a time: its pixel rows are added column by column into
+// `column_sums` (one sum per byte of a pixel row), each block then sums its
+// columns, and every pixel row of the block row is written from one row of
+// block colours. Sum is the column sums' type: 16 bits while a band holds
+// at most 257 rows (257 · 255 = 65535, so no sum wraps), which halves the
+// memory the adds of each pixel row walk and lets them run on twice the
+// lanes; 32 bits otherwise, exact for up to 16,843,009 rows. Either way the
+// sums are the true ones, so the averages are those of block by block.
+template <class Sum>
+void pixelize_bands(const BitmapView& view, std::int64_t bw, std::int64_t bh, std::int64_t ny,
+                    std::int64_t columns, std::int64_t last_width, Sum* column_sums,
+                    std::uint8_t* pattern) noexcept {
   const std::int32_t width = view.width, height = view.height;
-  const std::int32_t nx = block_count(width, block_width);
-  const std::int32_t ny = block_count(height, block_height);
-  if (nx <= 0 || ny <= 0 || width <= 0 || height <= 0) return;
-  // Blocks of one pixel are their own averages.
-  if (block_width == 1 && block_height == 1) return;
-  // One block row at a time: its pixel rows are added column by column
-  // (32-bit column sums, exact for up to 16,843,009 rows), each block then
-  // sums its columns, and every pixel row of the block row is written from
-  // one row of block colours. The same blocks and averages as block by
-  // block; only blocks that start on the bitmap.
-  const std::int64_t bw = block_width, bh = block_height;
-  const std::int64_t columns = std::min<std::int64_t>(nx, (width + bw - 1) / bw);
   const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
-  ScratchBuffer column_buffer(row_bytes, sizeof(std::uint32_t));
-  ScratchBuffer pattern_buffer(row_bytes, 1);
-  if (std::min<std::int64_t>(bh, height) > 16843009 || !column_buffer.ok() ||
-      !pattern_buffer.ok()) {
-    pixelize_walk(view, block_width, block_height);
-    return;
-  }
-  std::uint32_t* column_sums = column_buffer.as<std::uint32_t>();
-  std::uint8_t* pattern = pattern_buffer.as<std::uint8_t>();
-  // Block sizes as the fill clips them: every block of a row but the last
-  // is whole; the last one is cut at the right edge.
-  const auto last_block = clip_fill_rect(
-      width, height, Rect{static_cast<std::int32_t>((columns - 1) * bw), 0, block_width, 1});
-  if (!last_block) return;
   for (std::int64_t j = 0; j < ny; ++j) {
     const std::int64_t y0 = j * bh;
     if (y0 >= height) break;
-    const auto band =
-        clip_fill_rect(width, height, Rect{0, static_cast<std::int32_t>(y0), 1, block_height});
+    const auto band = clip_fill_rect(width, height,
+                                     Rect{0, static_cast<std::int32_t>(y0), 1, static_cast<std::int32_t>(bh)});
     if (!band) break;
     const std::int64_t rows = band->h;
-    std::memset(column_sums, 0, row_bytes * sizeof(std::uint32_t));
+    std::memset(column_sums, 0, row_bytes * sizeof(Sum));
     std::uint8_t* const first_row = view.pixel_at(0, static_cast<std::int32_t>(y0));
     const std::uint8_t* row = first_row;
     for (std::int64_t r = 0; r < rows; ++r, row -= view.row_stride())
-      for (std::size_t k = 0; k < row_bytes; ++k) column_sums[k] += row[k];
+      for (std::size_t k = 0; k < row_bytes; ++k) column_sums[k] = static_cast<Sum>(column_sums[k] + row[k]);
     const BlockDivider full(bw * rows);
     for (std::int64_t i = 0; i < columns; ++i) {
-      const std::int64_t x0 = i * bw, n = i + 1 < columns ? bw : last_block->w;
+      const std::int64_t x0 = i * bw, n = i + 1 < columns ? bw : last_width;
       std::int64_t sum[4] = {0, 0, 0, 0};
-      const std::uint32_t* c = column_sums + 4 * x0;
+      const Sum* c = column_sums + 4 * x0;
       for (std::int64_t x = 0; x < n; ++x, c += 4)
         for (int b = 0; b < 4; ++b) sum[b] += c[b];
       std::uint8_t color[4];
@@ -145,6 +131,42 @@ void pixelize(const BitmapView& view, std::int32_t block_width,
     std::uint8_t* dst = first_row;
     for (std::int64_t r = 0; r < rows; ++r, dst -= view.row_stride())
       std::memcpy(dst, pattern, row_bytes);
+  }
+}
+
+}  // namespace
+
+void pixelize(const BitmapView& view, std::int32_t block_width,
+              std::int32_t block_height) noexcept {
+  const std::int32_t width = view.width, height = view.height;
+  const std::int32_t nx = block_count(width, block_width);
+  const std::int32_t ny = block_count(height, block_height);
+  if (nx <= 0 || ny <= 0 || width <= 0 || height <= 0) return;
+  // Blocks of one pixel are their own averages.
+  if (block_width == 1 && block_height == 1) return;
+  // The same blocks and averages as block by block; only blocks that start
+  // on the bitmap.
+  const std::int64_t bw = block_width, bh = block_height;
+  const std::int64_t columns = std::min<std::int64_t>(nx, (width + bw - 1) / bw);
+  const std::int64_t band_rows = std::min<std::int64_t>(bh, height);
+  const bool narrow_sums = band_rows <= 257;
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
+  ScratchBuffer column_buffer(row_bytes, narrow_sums ? sizeof(std::uint16_t) : sizeof(std::uint32_t));
+  ScratchBuffer pattern_buffer(row_bytes, 1);
+  if (band_rows > 16843009 || !column_buffer.ok() || !pattern_buffer.ok()) {
+    pixelize_walk(view, block_width, block_height);
+    return;
+  }
+  // Block sizes as the fill clips them: every block of a row but the last
+  // is whole; the last one is cut at the right edge.
+  const auto last_block = clip_fill_rect(
+      width, height, Rect{static_cast<std::int32_t>((columns - 1) * bw), 0, block_width, 1});
+  if (!last_block) return;
+  std::uint8_t* pattern = pattern_buffer.as<std::uint8_t>();
+  if (narrow_sums) {
+    pixelize_bands(view, bw, bh, ny, columns, last_block->w, column_buffer.as<std::uint16_t>(), pattern);
+  } else {
+    pixelize_bands(view, bw, bh, ny, columns, last_block->w, column_buffer.as<std::uint32_t>(), pattern);
   }
 }
 

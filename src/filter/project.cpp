@@ -40,7 +40,7 @@ bool project_run(const BitmapView& view, const ProjectiveMap& t, Isa isa) noexce
   const std::int32_t width = view.width, height = view.height;
   if (width <= 0 || height <= 0) return true;
   const float width_f = static_cast<float>(width), height_f = static_cast<float>(height);
-  const auto row_sse2 = pick(isa, project_row_sse2, nullptr);
+  const auto row_fast = pick(isa, project_row_sse2, project_row_avx2);
 
   // Memory row m runs from the bottom row (at base) upward. The forms are
   // stepped by their column factors; in wrapping arithmetic this equals
@@ -51,8 +51,8 @@ bool project_run(const BitmapView& view, const ProjectiveMap& t, Isa isa) noexce
     std::int32_t nv = wrap_add(wrap_mul(t.e, m), t.f);
     std::int32_t nw = wrap_add(wrap_mul(t.h, m), t.k);
     std::int32_t x = 0;
-    if (row_sse2 != nullptr && width >= 4) {
-      x = row_sse2(row, width, wc.copy, t, nu, nv, nw);
+    if (row_fast != nullptr && width >= 4) {
+      x = row_fast(row, width, wc.copy, t, nu, nv, nw);
       nu = wrap_add(nu, wrap_mul(t.a, x));
       nv = wrap_add(nv, wrap_mul(t.d, x));
       nw = wrap_add(nw, wrap_mul(t.g, x));
@@ -75,6 +75,10 @@ bool project(const BitmapView& view, const ProjectiveMap& map) noexcept {
 
 bool project_walk(const BitmapView& view, const ProjectiveMap& map) noexcept {
   return project_run(view, map, Isa::kScalar);
+}
+
+bool project(const BitmapView& view, const ProjectiveMap& map, Isa isa) noexcept {
+  return project_run(view, map, isa);
 }
 
 }  // namespace zelt

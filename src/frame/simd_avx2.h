@@ -173,6 +173,9 @@ struct Ops {
   static V widen32_hi(V a) noexcept { return _mm256_unpackhi_epi16(a, _mm256_setzero_si256()); }
   static V add32(V a, V b) noexcept { return _mm256_add_epi32(a, b); }
   static V sub32(V a, V b) noexcept { return _mm256_sub_epi32(a, b); }
+  static V gt32(V a, V b) noexcept { return _mm256_cmpgt_epi32(a, b); }
+  template <int kBits>
+  static V shl32(V a) noexcept { return _mm256_slli_epi32(a, kBits); }
   static V narrow32(V lo, V hi) noexcept { return _mm256_packs_epi32(lo, hi); }
   static V div255_32(V x) noexcept {
     V q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(1.0f / 255.0f)));
@@ -206,14 +209,32 @@ struct Ops {
   static V srl16(V x, __m128i count) noexcept { return _mm256_srl_epi16(x, count); }
   static void store_color(std::uint8_t* p, V bytes) noexcept { avx2::store_color(p, bytes); }
 
-  // Single-precision lanes: two pixels' blue, green, red, alpha per vector.
+  // Single-precision lanes: in the sums of the convolution strips, two
+  // pixels' blue, green, red, alpha per vector.
   using F = __m256;
   static constexpr int kSumVectors = 2;
+  // Integers in single precision, each 128-bit half as in sse2::Ops.
+  static F widenf_lo(V v) noexcept {
+    return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(v, _mm256_setzero_si256()));
+  }
+  static F widenf_hi(V v) noexcept {
+    return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(v, _mm256_setzero_si256()));
+  }
+  static F float32(V v) noexcept { return _mm256_cvtepi32_ps(v); }
+  static V narrowf(F lo, F hi) noexcept {
+    return _mm256_packs_epi32(_mm256_cvttps_epi32(lo), _mm256_cvttps_epi32(hi));
+  }
+  static V trunc32(F x) noexcept { return _mm256_cvttps_epi32(x); }
+  static F truncf(F x) noexcept { return _mm256_cvtepi32_ps(_mm256_cvttps_epi32(x)); }
+  static F subf(F a, F b) noexcept { return _mm256_sub_ps(a, b); }
+  static F minf(F a, F b) noexcept { return _mm256_min_ps(a, b); }
+  static F maxf(F a, F b) noexcept { return _mm256_max_ps(a, b); }
   static F loadf(const float* p) noexcept { return _mm256_loadu_ps(p); }
   static F setf(float x) noexcept { return _mm256_set1_ps(x); }
   static F zerof() noexcept { return _mm256_setzero_ps(); }
   static F addf(F a, F b) noexcept { return _mm256_add_ps(a, b); }
   static F mulf(F a, F b) noexcept { return _mm256_mul_ps(a, b); }
+  static F divf(F a, F b) noexcept { return _mm256_div_ps(a, b); }
   static void store_color_sums(std::uint8_t* p, const F* sums, F divisor) noexcept {
     const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f);
     const __m256i ia = _mm256_cvttps_epi32(

@@ -60,6 +60,8 @@ concept LaneOps = requires(typename O::V v, typename O::F f, std::uint8_t* p,
   { O::widen32_hi(v) } -> std::same_as<typename O::V>;
   { O::add32(v, v) } -> std::same_as<typename O::V>;
   { O::sub32(v, v) } -> std::same_as<typename O::V>;
+  { O::gt32(v, v) } -> std::same_as<typename O::V>;
+  { O::template shl32<1>(v) } -> std::same_as<typename O::V>;
   { O::mullo32(v, v) } -> std::same_as<typename O::V>;
   { O::max_s32(v, v) } -> std::same_as<typename O::V>;
   { O::narrow32(v, v) } -> std::same_as<typename O::V>;
@@ -67,11 +69,21 @@ concept LaneOps = requires(typename O::V v, typename O::F f, std::uint8_t* p,
   { O::div65025_32(v) } -> std::same_as<typename O::V>;
   { O::div_exact32(v, v) } -> std::same_as<typename O::V>;
   // Single-precision lanes.
+  { O::widenf_lo(v) } -> std::same_as<typename O::F>;
+  { O::widenf_hi(v) } -> std::same_as<typename O::F>;
+  { O::float32(v) } -> std::same_as<typename O::F>;
+  { O::narrowf(f, f) } -> std::same_as<typename O::V>;
+  { O::trunc32(f) } -> std::same_as<typename O::V>;
+  { O::truncf(f) } -> std::same_as<typename O::F>;
+  { O::subf(f, f) } -> std::same_as<typename O::F>;
+  { O::minf(f, f) } -> std::same_as<typename O::F>;
+  { O::maxf(f, f) } -> std::same_as<typename O::F>;
   { O::loadf(fp) } -> std::same_as<typename O::F>;
   { O::setf(1.0f) } -> std::same_as<typename O::F>;
   { O::zerof() } -> std::same_as<typename O::F>;
   { O::addf(f, f) } -> std::same_as<typename O::F>;
   { O::mulf(f, f) } -> std::same_as<typename O::F>;
+  { O::divf(f, f) } -> std::same_as<typename O::F>;
   O::store_color_sums(p, fs, f);
 };
 

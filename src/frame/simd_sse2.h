@@ -122,6 +122,9 @@ struct Ops {
     return _mm_add_epi32(q, _mm_cmplt_epi32(r, _mm_setzero_si128()));
   }
   static V sub32(V a, V b) noexcept { return _mm_sub_epi32(a, b); }
+  static V gt32(V a, V b) noexcept { return _mm_cmpgt_epi32(a, b); }
+  template <int kBits>
+  static V shl32(V a) noexcept { return _mm_slli_epi32(a, kBits); }
   // The low 32 bits of the products of 32-bit lanes (wrapping), from the
   // two 64-bit products of the even and of the odd lanes.
   static V mullo32(V a, V b) noexcept {
@@ -149,14 +152,41 @@ struct Ops {
   static V srl16(V x, __m128i count) noexcept { return _mm_srl_epi16(x, count); }
   static void store_color(std::uint8_t* p, V bytes) noexcept { sse2::store_color(p, bytes); }
 
-  // Single-precision lanes: one pixel's blue, green, red, alpha per vector.
+  // Single-precision lanes: in the sums of the convolution strips, one
+  // pixel's blue, green, red, alpha per vector.
   using F = __m128;
   static constexpr int kSumVectors = 4;  // vectors of four pixels' sums
+  // Integers in single precision, for the rules that divide by a pixel's
+  // byte or need products wider than 16 bits (SSE2 has no 32-bit multiply):
+  // every integer of magnitude below 2^24 is exact there, and so is a sum,
+  // difference or product of such integers while its value stays below
+  // 2^24, so a rule that keeps every intermediate there (and says why beside
+  // each step) computes the integer steps themselves.
+  //
+  // Unsigned 16-bit lanes 0..3 or 4..7 of each 128 bits as single-precision
+  // values, in the order of mul_wide_lo / mul_wide_hi (narrowf undoes them).
+  static F widenf_lo(V v) noexcept { return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128())); }
+  static F widenf_hi(V v) noexcept { return _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, _mm_setzero_si128())); }
+  // 32-bit integer lanes (as mul_wide_lo gives them) as single precision.
+  static F float32(V v) noexcept { return _mm_cvtepi32_ps(v); }
+  // Truncated toward zero and packed back to 16-bit lanes, saturating to
+  // the signed 16-bit range.
+  static V narrowf(F lo, F hi) noexcept {
+    return _mm_packs_epi32(_mm_cvttps_epi32(lo), _mm_cvttps_epi32(hi));
+  }
+  // Truncated toward zero into 32-bit integer lanes (|x| < 2^31), or kept
+  // in single precision.
+  static V trunc32(F x) noexcept { return _mm_cvttps_epi32(x); }
+  static F truncf(F x) noexcept { return _mm_cvtepi32_ps(_mm_cvttps_epi32(x)); }
+  static F subf(F a, F b) noexcept { return _mm_sub_ps(a, b); }
+  static F minf(F a, F b) noexcept { return _mm_min_ps(a, b); }
+  static F maxf(F a, F b) noexcept { return _mm_max_ps(a, b); }
   static F loadf(const float* p) noexcept { return _mm_loadu_ps(p); }
   static F setf(float x) noexcept { return _mm_set1_ps(x); }
   static F zerof() noexcept { return _mm_setzero_ps(); }
   static F addf(F a, F b) noexcept { return _mm_add_ps(a, b); }
   static F mulf(F a, F b) noexcept { return _mm_mul_ps(a, b); }
+  static F divf(F a, F b) noexcept { return _mm_div_ps(a, b); }
   // Four pixels' sums (kSumVectors vectors) divided by the divisor, each
   // quotient limited to 0..255 (NaN to 0) and truncated; the colour bytes
   // stored at p, its alpha bytes kept.
