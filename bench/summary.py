@@ -370,14 +370,8 @@ def main():
                 line += " | %9s %7s" % (unit(st), fmt(speed, "%.1f×"))
             print(line)
             if judging:
-                for build, verdict in (("native", ok), ("DLL", d_ok)):
-                    if verdict is not None:
-                        judged[build].add((size, case))
-                    if verdict is False:
-                        missed.append((build, size, case))
-        anchors = [c for c in n if not is_export(c)]
-        print("anchors: " + ", ".join("%s %s" % (c, unit(n[c]) + ("" if n[c][2] else " ns/px"))
-                                      for c in anchors))
+                note_verdicts(size, case, ok, d_ok, judged, missed)
+        print_anchors(n)
         if "memcpy" in d:
             print("DLL memcpy: %s ns/px, repeated %s ns/px" % (unit(d["memcpy"]),
                                                                unit(d.get("memcpy/repeated"))))
@@ -445,13 +439,23 @@ def report_scaling(size, n, d, n_base, d_base, args, judged, missed):
         print("%-46s %9s %9s %7s %5s | %9s %9s %7s %5s" % (
             label(case)[:46], unit(n[case]), unit(n_base.get(case)), fmt(r), MARK[ok],
             unit(d.get(case)), unit(d_base.get(case)), fmt(dr), MARK[d_ok]))
-        for build, verdict in (("native", ok), ("DLL", d_ok)):
-            if verdict is not None:
-                judged[build].add((size, case))
-            if verdict is False:
-                missed.append((build, size, case))
-    anchors = [c for c in n if not is_export(c)]
-    print("anchors: " + ", ".join("%s %s ns/px" % (c, unit(n[c])) for c in anchors))
+        note_verdicts(size, case, ok, d_ok, judged, missed)
+    print_anchors(n)
+
+
+def note_verdicts(size, case, ok, d_ok, judged, missed):
+    """Notes which builds judged a case and which missed its target."""
+    for build, verdict in (("native", ok), ("DLL", d_ok)):
+        if verdict is not None:
+            judged[build].add((size, case))
+        if verdict is False:
+            missed.append((build, size, case))
+
+
+def print_anchors(results):
+    anchors = [c for c in results if not is_export(c)]
+    print("anchors: " + ", ".join("%s %s" % (c, unit(results[c]) + ("" if results[c][2] else " ns/px"))
+                                  for c in anchors))
 
 
 if __name__ == "__main__":
