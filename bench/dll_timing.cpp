@@ -1,7 +1,8 @@
 // Times the exports of the real zeltcore.dll, as a 32-bit host loads it, on
 // the cases and sizes of the native benchmark, beside memcpy of the same
-// bytes in the same process. Prints Google-Benchmark-style JSON (median of
-// the repetitions, per call) for bench/summary.py.
+// bytes in the same process, in the same warm regime (see cases.h). Prints
+// Google-Benchmark-style JSON (median of the repetitions, per call) for
+// bench/summary.py, and its progress on stderr every 20 s.
 //
 //   zelt_dll_timing [--repetitions=N] [--min_time=SECONDS] [--filter=REGEX]
 #include <windows.h>
@@ -43,12 +44,13 @@ double now_seconds() {
 }
 
 // Mean seconds per call over one repetition: calls until min_time of timed
-// work has passed (at least 3), each from freshly restored bitmaps.
-double one_repetition(const Case& c, const Api& api, const Fixture& f, double min_time) {
+// work has passed (at least 3), each from freshly prepared bitmaps.
+double one_repetition(const Case& c, const Api& api, const Fixture& f,
+                      const std::vector<zelt_bench::Block>& blocks, double min_time) {
   double total = 0;
   int calls = 0;
   while (calls < 3 || total < min_time) {
-    f.restore(c.writes, c.right_half);
+    zelt_bench::prepare(f, c.writes, c.reads, blocks);
     const double t0 = now_seconds();
     c.run(api, f);
     total += now_seconds() - t0;
@@ -100,20 +102,35 @@ int main(int argc, char** argv) {
     const Fixture* f;
     const Case* c;
     std::string name;
+    std::vector<zelt_bench::Block> blocks;
     std::vector<double> reps;
   };
   std::vector<Item> items;
-  for (const auto& f : fixtures) {
+  const std::regex chosen(filter);
+  for (std::size_t i = 0; i < fixtures.size(); ++i) {
+    const Fixture& f = fixtures[i];
     const std::string size = zelt_bench::size_name({f.w, f.h});
     for (const auto& c : cases) {
       if (!c.export_name.empty() && api.find(c.export_name) == nullptr) continue;
+      if (!zelt_bench::runs_at(c, i)) continue;
       const std::string name = c.name + "/" + size;
-      if (!filter.empty() && !std::regex_search(name, std::regex(filter))) continue;
-      items.push_back({&f, &c, name, {}});
+      if (!filter.empty() && !std::regex_search(name, chosen)) continue;
+      items.push_back({&f, &c, name, c.blocks ? c.blocks(f) : std::vector<zelt_bench::Block>{}, {}});
     }
   }
+  const double start = now_seconds();
+  double told = start;
+  std::size_t done = 0;
   for (int r = 0; r < repetitions; ++r)
-    for (auto& item : items) item.reps.push_back(one_repetition(*item.c, api, *item.f, min_time));
+    for (auto& item : items) {
+      item.reps.push_back(one_repetition(*item.c, api, *item.f, item.blocks, min_time));
+      ++done;
+      if (now_seconds() - told >= 20) {
+        told = now_seconds();
+        std::fprintf(stderr, "zelt_dll_timing: %zu of %zu case repetitions done, %.0f s\n", done,
+                     items.size() * std::size_t(repetitions), told - start);
+      }
+    }
 
   std::printf("{\n  \"context\": {\"library\": \"zeltcore.dll\", \"build\": \"i686 under wine\"},\n");
   std::printf("  \"benchmarks\": [");

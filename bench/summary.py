@@ -9,6 +9,15 @@ native ones.
   bench/summary.py --repetitions 7 --min-time 0.2 --filter BitmapBLT
   bench/summary.py --scalar               # also the scalar build's exports
 
+Regime, for every export and every reference alike: warm, in one process.
+Each timed call starts from the same pixels, the bitmaps it uses read
+through just before it, outside the timing (bench/cases.h). An export and
+its reference count the same pixels, those the export can change; the
+ripple circle is counted over its disc, its peer over the disc's box.
+The whole-bitmap exports are also timed at 3840 × 2160 and judged against
+their own ns/px at 1920 × 1080. A filtered run lists the targets it could
+not judge; progress goes to stderr.
+
 The machine is shared and noisy: every figure is the median of the
 repetitions, the repetitions of all cases are interleaved over the run, and
 ratios are taken within one run (the DLL's memcpy ratio against the DLL
@@ -22,6 +31,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -37,6 +47,17 @@ BLEND_NAMES = ["normal", "add", "subtract", "multiply", "screen", "multiply-or-s
 TRANSFER_NAMES = ["over", "replace", "atop", "behind"]
 
 
+# Blend modes whose limit is tighter than 1.0 × their peer.
+BLEND_LIMITS = {6: 0.15, 7: 0.15, 8: 0.15, 3: 0.25, 5: 0.25, 10: 0.3, 12: 0.3}
+# Kernels whose limit is tighter than 1.0 × cv::filter2D of the same size.
+FILTER_LIMITS = {"binomial5x5": 0.5, "binomial9x9": 0.3}
+SCALING_LIMIT = 1.5
+
+
+def is_export(case):
+    return case.startswith(("Bitmap", "Monochrome"))
+
+
 def target(case):
     """(reference, limit) of a case: the reference is a case name of the same
     run ('memcpy', a peer, or an export case); the target is time per pixel
@@ -50,7 +71,7 @@ def target(case):
         return "cv:convertTo", 1.0
     if case == "BitmapBLT/split-half":
         return None, None  # the split's reference, not a target of its own
-    m = re.match(r"BitmapBLT/((narrow|sprite):\d+)$", case)
+    m = re.match(r"BitmapBLT/((narrow|sprite):[^/]+)/", case)
     if m:
         return "pixman:OVER_solid_mask/" + m.group(1), 1.0
     if export in ("BitmapBLT", "BitmapTransferBLT"):
@@ -61,21 +82,19 @@ def target(case):
         return "pixman:fill", 1.2
     if export == "BitmapBlendBLT":
         mode = int(re.search(r"mode:(\d+)", case).group(1))
-        return BLEND_PEERS[mode], 1.0
+        return BLEND_PEERS[mode], BLEND_LIMITS.get(mode, 1.0)
     if export == "BitmapFilter":
-        k = re.search(r"(\d+x\d+)", case).group(1)
-        return "cv:filter2D_" + k, 1.0
+        kernel = case.split("/", 1)[1]
+        k = re.search(r"(\d+x\d+)", kernel).group(1)
+        return "cv:filter2D_" + k, FILTER_LIMITS.get(kernel, 1.0)
     if export == "BitmapFilter33":
         return "cv:filter2D_3x3", 1.0
-    if case == "BitmapFilter34/general":
-        return "pixman:projective_nearest/general", 1.0
     if export == "BitmapFilter34":
-        return "pixman:projective_nearest", 1.0
-    if case == "BitmapRipple/columns":
-        return "BitmapBLT/opacity:255", 2.0
+        return "pixman:projective_nearest/" + case.split("/")[1], 1.0
     if export == "BitmapPixelize":
         return "cv:mosaic_8x8", 0.5
     if export == "BitmapRippleCircle":
+        # The export is counted over its disc, the peer over the disc's box.
         return "cv:convertTo_box401", 1.0
     if export == "BitmapTransitionIN":
         return "cv:convertTo", 1.0
@@ -86,8 +105,10 @@ def target(case):
     if export == "BitmapSplit":
         # A transfer of the same pixels: the half rectangle the split moves.
         return "BitmapBLT/split-half", 1.2
-    if export in ("BitmapTilemap", "BitmapRipple"):
+    if export == "BitmapTilemap":
         return "BitmapBLT/opacity:255", 1.2
+    if export == "BitmapRipple":
+        return "BitmapBLT/opacity:255", 1.2 if case.endswith("rows") else 2.0
     return None, None
 
 
@@ -141,8 +162,12 @@ def merge(data, more):
     return data
 
 
+def native_exe(args):
+    return args.bench or os.path.join(ROOT, "build/native/bin/zelt_bench")
+
+
 def run_native(args):
-    exe = args.bench or os.path.join(ROOT, "build/native/bin/zelt_bench")
+    exe = native_exe(args)
     # Repetitions in random order over all cases: a case and its reference
     # are sampled over the same span of the run, not minutes apart.
     cmd = [exe, "--benchmark_format=json", "--benchmark_repetitions=%d" % args.repetitions,
@@ -153,6 +178,20 @@ def run_native(args):
         cmd.append("--benchmark_filter=" + args.filter)
     print("running", " ".join(cmd), file=sys.stderr)
     return json.loads(subprocess.run(cmd, check=True, stdout=subprocess.PIPE).stdout)
+
+
+def native_case_names(args):
+    """{size: [case, ...]} of every case the native benchmark has, or None."""
+    exe = native_exe(args)
+    if not os.path.exists(exe):
+        return None
+    out = subprocess.run([exe, "--benchmark_list_tests=true"], check=True,
+                         stdout=subprocess.PIPE, text=True).stdout
+    names = {}
+    for line in out.split():
+        case, size = re.sub(r"/manual_time$", "", line).rsplit("/", 1)
+        names.setdefault(size, []).append(case)
+    return names
 
 
 def run_scalar(args):
@@ -206,6 +245,19 @@ def fmt(v, spec="%.2f"):
     return "-" if v is None else spec % v
 
 
+def unit(entry):
+    if entry is None:
+        return "-"
+    return "%.1fus" % per_unit(entry) if entry[2] else "%.3f" % per_unit(entry)
+
+
+MARK = {None: "-", True: "yes", False: "NO"}
+
+
+def size_key(size):
+    return [int(x) for x in size.split("x")]
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--native-json")
@@ -223,6 +275,8 @@ def main():
     p.add_argument("--filter", default="")
     p.add_argument("--save", help="directory to keep the JSON of the runs in")
     p.add_argument("--size", default="1920x1080", help="size the targets are judged at")
+    p.add_argument("--scaling-size", default="3840x2160",
+                   help="size whose figures are judged against their own at --size")
     args = p.parse_args()
 
     # The native and the DLL programs take turns, a share of the repetitions
@@ -235,11 +289,25 @@ def main():
         dll_raw = json.load(open(args.dll_json))
     want_dll = not args.no_dll and not args.dll_json
     rounds = args.rounds if want_dll and not args.native_json else 1
-    for _ in range(rounds):
+    started = time.monotonic()
+    steps = rounds * ((not args.native_json) + want_dll)
+    step = 0
+
+    def progress(what):
+        elapsed = time.monotonic() - started
+        left = "" if step == 0 else ", about %.0f min left" % (elapsed / step * (steps - step) / 60)
+        print("summary: %s (step %d of %d, %.0f min so far%s)" %
+              (what, step + 1, steps, elapsed / 60, left), file=sys.stderr)
+
+    for r in range(rounds):
         if not args.native_json:
+            progress("round %d of %d, native" % (r + 1, rounds))
             native_raw = merge(native_raw, run_share(run_native, args, rounds))
+            step += 1
         if want_dll:
+            progress("round %d of %d, DLL" % (r + 1, rounds))
             dll_raw = merge(dll_raw, run_share(run_dll, args, rounds))
+            step += 1
     scalar_raw = None
     if args.scalar_json:
         scalar_raw = json.load(open(args.scalar_json))
@@ -256,14 +324,24 @@ def main():
     dll = load(dll_raw) if dll_raw else {}
     scalar = load(scalar_raw) if scalar_raw else {}
 
+    # Every case with a target, whether this run timed it or not.
+    names = native_case_names(args) or {s: list(n) for s, n in native.items()}
+    with_target = [c for c in names.get(args.size, []) if is_export(c) and target(c)[0]]
+    scaled = [c for c in names.get(args.scaling_size, []) if is_export(c)]
+    judged = {"native": set(), "DLL": set()}
     missed = []
-    for size in sorted(native, key=lambda s: [int(x) for x in s.split("x")]):
+
+    for size in sorted(native, key=size_key):
         n = native[size]
         d = dll.get(size, {})
-        judged = size == args.size
-        print("\n== %s%s" % (size, "  (targets judged here)" if judged else ""))
         sc = scalar.get(size, {})
-        head = "%-46s %9s %7s %-28s %7s %6s %5s | %9s %7s %7s %5s" % (
+        if size == args.scaling_size:
+            report_scaling(size, n, d, native.get(args.size, {}), dll.get(args.size, {}),
+                           args, judged, missed)
+            continue
+        judging = size == args.size
+        print("\n== %s%s" % (size, "  (targets judged here)" if judging else ""))
+        head = "%-46s %9s %7s %-34s %7s %6s %5s | %9s %7s %7s %5s" % (
             "export case", "ns/px", "×mcpy", "peer", "×peer", "target", "met",
             "DLL", "×mcpy", "×peer", "met")
         if sc:
@@ -271,41 +349,113 @@ def main():
         print(head)
         print("-" * len(head))
         for case in n:
-            if case == "memcpy" or ":" in case.split("/")[0]:
+            if not is_export(case):
                 continue
             ref, limit = target(case)
             t = n[case]
-            unit = "%.1fus" % per_unit(t) if t[2] else "%.3f" % per_unit(t)
             r_mem = None if t[2] else ratio(n, case, "memcpy")
             r_peer = ratio(n, case, ref)
             ok = None if r_peer is None or limit is None else r_peer <= limit
             dt = d.get(case)
-            d_unit = "-" if dt is None else ("%.1fus" % per_unit(dt) if dt[2] else "%.3f" % per_unit(dt))
             d_mem = None if dt is None or dt[2] else ratio(d, case, "memcpy")
             d_peer = ratio(d, case, ref, peers=n) if dt is not None else None
             d_ok = None if d_peer is None or limit is None else d_peer <= limit
-            mark = {None: "-", True: "yes", False: "NO"}
-            line = "%-46s %9s %7s %-28s %7s %6s %5s | %9s %7s %7s %5s" % (
-                label(case)[:46], unit, fmt(r_mem), (ref or "-")[:28], fmt(r_peer),
-                "-" if limit is None else "≤%.1f" % limit, mark[ok] if judged else "",
-                d_unit, fmt(d_mem), fmt(d_peer), mark[d_ok] if judged else "")
+            line = "%-46s %9s %7s %-34s %7s %6s %5s | %9s %7s %7s %5s" % (
+                label(case)[:46], unit(t), fmt(r_mem), (ref or "-")[:34], fmt(r_peer),
+                limit_text(limit), MARK[ok] if judging else "",
+                unit(dt), fmt(d_mem), fmt(d_peer), MARK[d_ok] if judging else "")
             if sc:
                 st = sc.get(case)
-                s_unit = "-" if st is None else ("%.1fus" % per_unit(st) if st[2] else "%.3f" % per_unit(st))
                 speed = None if st is None else per_unit(st) / per_unit(t)
-                line += " | %9s %7s" % (s_unit, fmt(speed, "%.1f×"))
+                line += " | %9s %7s" % (unit(st), fmt(speed, "%.1f×"))
             print(line)
-            if judged and ok is False:
-                missed.append("native " + label(case))
-            if judged and d_ok is False:
-                missed.append("DLL " + label(case))
-        anchors = [c for c in n if c == "memcpy" or ":" in c.split("/")[0]]
-        print("anchors: " + ", ".join(
-            "%s %s" % (c, ("%.1fus" % per_unit(n[c])) if n[c][2] else "%.3f ns/px" % per_unit(n[c]))
-            for c in anchors))
+            if judging:
+                note_verdicts(size, case, ok, d_ok, judged, missed)
+        print_anchors(n)
         if "memcpy" in d:
-            print("DLL memcpy: %.3f ns/px" % per_unit(d["memcpy"]))
-    print("\ntargets missed at %s: %s" % (args.size, ", ".join(missed) if missed else "none"))
+            print("DLL memcpy: %s ns/px, repeated %s ns/px" % (unit(d["memcpy"]),
+                                                               unit(d.get("memcpy/repeated"))))
+
+    print("\ntargets missed:%s" % ("" if missed else " none"))
+    for build in ("native", "DLL"):
+        parts = []
+        for size, cases in ((args.size, with_target), (args.scaling_size, scaled)):
+            mine = [c for b, s, c in missed if b == build and s == size]
+            if mine:
+                parts.append("at %s: %s" % (size, grouped(mine, cases)))
+        if parts:
+            print("  %s, %s" % (build, "; ".join(parts)))
+    # What a filtered run, a run without the DLL or a missing reference
+    # leaves open is said, not counted as met.
+    for build, has_run in (("native", True), ("DLL", bool(dll))):
+        parts = []
+        for size, cases in ((args.size, with_target), (args.scaling_size, scaled)):
+            left = [c for c in cases if (size, c) not in judged[build]]
+            if left:
+                parts.append("at %s: %s" % (size, grouped(left, cases)))
+        if not parts:
+            continue
+        if not has_run:
+            print("not judged on the DLL: no DLL run")
+        else:
+            print("not judged, %s, %s" % (build, "; ".join(parts)))
+
+
+def grouped(left, cases):
+    """The cases of `left` by export: 'BitmapBLT (all 16)' where every case of
+    the export is in it, else the export with its cases."""
+    out = []
+    for export in dict.fromkeys(c.split("/")[0] for c in left):
+        mine = [c for c in left if c.split("/")[0] == export]
+        total = sum(1 for c in cases if c.split("/")[0] == export)
+        if len(mine) == total and total > 1:
+            out.append("%s (all %d)" % (export, total))
+        else:
+            out.append(", ".join(label(c) for c in mine))
+    return ", ".join(out)
+
+
+def limit_text(limit):
+    return "-" if limit is None else "≤" + ("%.1f" % limit if limit * 10 == int(limit * 10) else "%.2f" % limit)
+
+
+def report_scaling(size, n, d, n_base, d_base, args, judged, missed):
+    """The whole-bitmap exports at the scaling size against their own ns/px
+    at the judged size."""
+    print("\n== %s  (scaling: ns/px against the same case at %s, target ≤%.1f)" %
+          (size, args.size, SCALING_LIMIT))
+    head = "%-46s %9s %9s %7s %5s | %9s %9s %7s %5s" % (
+        "export case", "ns/px", args.size, "×", "met", "DLL", args.size, "×", "met")
+    print(head)
+    print("-" * len(head))
+    for case in n:
+        if not is_export(case):
+            continue
+        r = ratio({"a": n[case], "b": n_base[case]}, "a", "b") if case in n_base else None
+        dr = ratio({"a": d[case], "b": d_base[case]}, "a", "b") \
+            if case in d and case in d_base else None
+        ok = None if r is None else r <= SCALING_LIMIT
+        d_ok = None if dr is None else dr <= SCALING_LIMIT
+        print("%-46s %9s %9s %7s %5s | %9s %9s %7s %5s" % (
+            label(case)[:46], unit(n[case]), unit(n_base.get(case)), fmt(r), MARK[ok],
+            unit(d.get(case)), unit(d_base.get(case)), fmt(dr), MARK[d_ok]))
+        note_verdicts(size, case, ok, d_ok, judged, missed)
+    print_anchors(n)
+
+
+def note_verdicts(size, case, ok, d_ok, judged, missed):
+    """Notes which builds judged a case and which missed its target."""
+    for build, verdict in (("native", ok), ("DLL", d_ok)):
+        if verdict is not None:
+            judged[build].add((size, case))
+        if verdict is False:
+            missed.append((build, size, case))
+
+
+def print_anchors(results):
+    anchors = [c for c in results if not is_export(c)]
+    print("anchors: " + ", ".join("%s %s" % (c, unit(results[c]) + ("" if results[c][2] else " ns/px"))
+                                  for c in anchors))
 
 
 if __name__ == "__main__":
