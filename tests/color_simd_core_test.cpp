@@ -20,6 +20,14 @@ bool have_avx2() {
 #endif
 }
 
+bool have_avx512() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+  return false;
+#endif
+}
+
 std::uint32_t word(const std::uint8_t* p) {
   std::uint32_t w;
   std::memcpy(&w, p, 4);
@@ -97,6 +105,41 @@ TEST(ColorSimdCore, FixedMapsMatchOnEveryRunLength) {
   for (const auto& run : random_runs()) {
     expect_matches(run, zelt::color_sepia_avx2, zelt::sepia_pixel, "sepia");
     expect_matches(run, zelt::color_carmim_avx2, zelt::carmim_pixel, "carmim");
+  }
+}
+
+// The AVX-512 forms: the two matrices over every colour (the second
+// matrix's single rows and its redo of the pixels near a whole row sum),
+// every run length around the 16-pixel vector and its masked tail, and
+// saturation over every colour at the levels that bound its scale.
+TEST(ColorSimdCore, Avx512MapsMatchTheirRulesForEveryColor) {
+  if (!have_avx512()) GTEST_SKIP() << "no AVX-512";
+  expect_matches_every_color(zelt::color_sepia_avx512, zelt::sepia_pixel, "sepia");
+  expect_matches_every_color(zelt::color_carmim_avx512, zelt::carmim_pixel, "carmim");
+  for (const std::int32_t level : {0, 1, 1000, 2000, -1}) {
+    const float s = zelt::saturation_scale(level);
+    expect_matches_every_color([s](std::uint8_t* p, std::size_t n) { zelt::color_saturation_avx512(p, n, s); },
+                               [s](std::uint32_t w) { return zelt::saturation_pixel(w, s); }, "saturation");
+  }
+  for (const auto& run : random_runs()) {
+    expect_matches(run, zelt::color_sepia_avx512, zelt::sepia_pixel, "sepia");
+    expect_matches(run, zelt::color_carmim_avx512, zelt::carmim_pixel, "carmim");
+    expect_matches(run, [](std::uint8_t* p, std::size_t n) { zelt::color_saturation_avx512(p, n, 0.5f); },
+                   [](std::uint32_t w) { return zelt::saturation_pixel(w, 0.5f); }, "saturation");
+  }
+}
+
+// Colours where a row of the second matrix falls one below floor(N / 1000)
+// (a sum at a whole multiple of 1000 that the double steps round down), at
+// every place of runs of 1 to 40 pixels: the redo of the full vectors and of
+// the masked tail.
+TEST(ColorSimdCore, Avx512CarmimRedoesRowsAtAMultipleOf1000AnywhereInARun) {
+  if (!have_avx512()) GTEST_SKIP() << "no AVX-512";
+  const std::uint32_t below[] = {0x7F0001E3, 0x00019625, 0xFF032F67, 0x1204BE4E, 0x00064727, 0x8007D9A8};
+  for (std::size_t n = 1; n <= 40; ++n) {
+    std::vector<std::uint8_t> run = zelt_test::random_bytes(n * 4, static_cast<std::uint32_t>(n));
+    for (std::size_t i = n % 3; i < n; i += 3) std::memcpy(&run[i * 4], &below[i % 6], 4);
+    expect_matches(run, zelt::color_carmim_avx512, zelt::carmim_pixel, "carmim");
   }
 }
 

@@ -87,6 +87,7 @@ void color_contrast(const BitmapView& view, std::int32_t level) noexcept {
 
 void color_saturation(const BitmapView& view, std::int32_t level) noexcept {
   const float s = saturation_scale(level);
+  if (simd_avx512()) return color_saturation_avx512(view.base, view.pixel_count(), s);
   if (const auto fast = pick(simd_isa(), nullptr, color_saturation_avx2))
     return fast(view.base, view.pixel_count(), s);
   walk_pixels(view, [s](std::uint32_t w) { return saturation_pixel(w, s); });

@@ -303,6 +303,12 @@ void color_contrast_avx2(std::uint8_t* p, std::size_t n, float f) noexcept;
 void color_mix_avx2(std::uint8_t* p, std::size_t n, const std::int32_t a[3], std::int32_t q,
                     bool grey) noexcept;
 
+// AVX-512 forms of three of them, where simd_avx512() says the CPU has it;
+// the same bytes as their rules.
+void color_sepia_avx512(std::uint8_t* p, std::size_t n) noexcept;
+void color_carmim_avx512(std::uint8_t* p, std::size_t n) noexcept;
+void color_saturation_avx512(std::uint8_t* p, std::size_t n, float s) noexcept;
+
 void color_greyscale(const BitmapView& view) noexcept;
 void color_monochrome(const BitmapView& view) noexcept;
 void color_invert(const BitmapView& view) noexcept;

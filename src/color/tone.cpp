@@ -32,12 +32,14 @@ void color_invert(const BitmapView& view) noexcept {
 }
 
 void color_sepia(const BitmapView& view) noexcept {
+  if (simd_avx512()) return color_sepia_avx512(view.base, view.pixel_count());
   if (const auto fast = pick(simd_isa(), nullptr, color_sepia_avx2))
     return fast(view.base, view.pixel_count());
   walk_pixels(view, [](std::uint32_t w) { return sepia_pixel(w); });
 }
 
 void color_carmim(const BitmapView& view) noexcept {
+  if (simd_avx512()) return color_carmim_avx512(view.base, view.pixel_count());
   if (const auto fast = pick(simd_isa(), nullptr, color_carmim_avx2))
     return fast(view.base, view.pixel_count());
   walk_pixels(view, [](std::uint32_t w) { return carmim_pixel(w); });

@@ -33,6 +33,23 @@ inline Isa simd_isa() noexcept {
 #endif
 }
 
+// AVX-512 (the foundation and the byte and word instructions) beside AVX2,
+// for the few kernels that have a 512-bit form (the fixed colour matrices
+// and saturation); a core function asks it before `pick`. The same runtime
+// bits as simd_isa(), which also cover the operating system's saving of the
+// 512-bit registers. False with ZELT_FORCE_SCALAR, off x86, and with
+// ZELT_MAX_ISA 2 or below (the build options ZELT_MAX_ISA=avx2 and sse2),
+// so that a capped build runs its AVX2 or SSE2 paths on this CPU too.
+inline bool simd_avx512() noexcept {
+#if defined(ZELT_FORCE_SCALAR) || !(defined(__x86_64__) || defined(__i386__))
+  return false;
+#elif defined(ZELT_MAX_ISA) && ZELT_MAX_ISA < 3
+  return false;
+#else
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#endif
+}
+
 // The kernel a call runs on instruction set `isa`: the AVX2 one where isa
 // is kAvx2 and there is one, else the SSE2 one where isa is not kScalar;
 // null where the call has no fast path and keeps its scalar rule. A missing
