@@ -58,13 +58,14 @@ inline void each_sixteen(std::uint8_t* p, std::size_t n, const Map& map) noexcep
 
 // The three chained rows of a fixed matrix in single precision: row r is
 // (c0·w[3r] + c1·w[3r+1]) + c2·w[3r+2], truncated; rows 1 and 2 are
-// limited to 255 before the next row reads them, row 3 by the packing.
+// limited to 255 before the next row reads them (row 2 where kLimit1), row
+// 3 by the packing.
 // check(i, s) sees each row's sum of run i as it is formed.
 struct Rows {
   Z q0, q1, q2;
 };
 
-template <int kRuns, class Check>
+template <int kRuns, bool kLimit1, class Check>
 inline void matrix_rows(const Z* x, const __m512 (&w)[9], Rows* out, int k, const Check& check) noexcept {
   const Z k255 = _mm512_set1_epi32(255);
   const auto sum = [&](__m512 c0, __m512 c1, __m512 c2, int r, int i) {
@@ -81,7 +82,8 @@ inline void matrix_rows(const Z* x, const __m512 (&w)[9], Rows* out, int k, cons
   }
   for (int i = 0; i < k; ++i) {
     n0[i] = _mm512_cvtepi32_ps(out[i].q0);
-    out[i].q1 = _mm512_min_epi32(sum(n0[i], c1[i], c2[i], 1, i), k255);
+    out[i].q1 = sum(n0[i], c1[i], c2[i], 1, i);
+    if constexpr (kLimit1) out[i].q1 = _mm512_min_epi32(out[i].q1, k255);
   }
   for (int i = 0; i < k; ++i) out[i].q2 = sum(n0[i], _mm512_cvtepi32_ps(out[i].q1), c2[i], 2, i);
 }
@@ -89,9 +91,9 @@ inline void matrix_rows(const Z* x, const __m512 (&w)[9], Rows* out, int k, cons
 // Runs of sixteen side by side, so that the chained rows' waits overlap:
 // four on x86-64, two on 32-bit x86 with its eight vector registers.
 #if defined(__i386__)
-constexpr int kRuns = 2;
+constexpr int kRuns = 2, kCarmimRuns = 2;
 #else
-constexpr int kRuns = 4;
+constexpr int kRuns = 4, kCarmimRuns = 4;
 #endif
 
 // The pixels kAhead bytes on are asked for ahead of their turn: at this
@@ -100,7 +102,7 @@ constexpr int kRuns = 4;
 // and small pages, as the DLL's host memory may be).
 constexpr std::ptrdiff_t kAhead = 8192;
 
-template <class MapRuns>
+template <int kRuns, class MapRuns>
 inline void each_runs(std::uint8_t* p, std::size_t n, const MapRuns& map_runs) noexcept {
   for (; n >= 16 * kRuns; n -= 16 * kRuns, p += 64 * kRuns) {
     for (int i = 0; i < kRuns; ++i) prefetch_at<true>(p + 64 * i, kAhead);
@@ -131,9 +133,9 @@ inline void each_runs(std::uint8_t* p, std::size_t n, const MapRuns& map_runs) n
 void color_sepia_avx512(std::uint8_t* p, std::size_t n) noexcept {
   __m512 w[9];
   for (int i = 0; i < 9; ++i) w[i] = _mm512_set1_ps(kSepiaWeights[i]);
-  each_runs(p, n, [&w](Z* x, int k, std::uint8_t* at) {
+  each_runs<kRuns>(p, n, [&w](Z* x, int k, std::uint8_t* at) {
     Rows r[kRuns];
-    matrix_rows<kRuns>(x, w, r, k, [](int, __m512) {});
+    matrix_rows<kRuns, true>(x, w, r, k, [](int, __m512) {});
     for (int i = 0; i < k; ++i) store(at + 64 * i, pack_clamped(x[i], r[i].q0, r[i].q1, r[i].q2));
   });
 }
@@ -183,27 +185,28 @@ namespace {
 // truncates as N / 1000 does: the rule's byte, and the next row reads the
 // rule's bytes. Where N is a multiple, the sum lies within 8·10^-5 of a
 // whole number. So a pixel keeps the single bytes unless a row's sum lies
-// within about 2^-11 of a whole number. The test: v = s + (512 + 2^-11)
-// lies in [512, 1024), where single steps are 2^-14, so the low 14 bits of
-// v are the fraction of s + 2^-11 in units of 2^-14, within half a unit. At
-// a multiple that fraction is 8 ± 1.4 units; elsewhere it lies in
-// [22, 16378]. A row is unsure where those bits are below 16 (bits 4..13
-// all clear); a vector of sixteen with an unsure pixel is
-// redone by the rule's arithmetic (carmim_rule). A black pixel is exact
-// (every N and every sum 0) and keeps its single bytes; the test of every
-// colour checks the whole map.
+// within about 2^-11 of a whole number. The test: from s = 1 − 10^-4 on,
+// v = s + (511 + 2^-11) lies in [512, 1024), where single steps are 2^-14,
+// so the low 14 bits of v are the fraction of s + 2^-11 in units of 2^-14,
+// within half a unit. At a multiple (N >= 1000) that fraction is 8 ± 1.4
+// units; elsewhere it lies in [22, 16378]. A row is sure where those bits
+// are 16 or more (one of bits 4..13 set). A sum of exactly 0 (every byte the
+// row reads 0, where the rule is exact too) gives v = 511 + 2^-11 in
+// [256, 512), whose low 14 bits are 16: sure, so black pixels keep their
+// single bytes; sums in (0, 1) may test unsure and cost a redo. A vector of
+// sixteen with an unsure pixel is redone by the rule's arithmetic
+// (carmim_rule). The test of every colour checks the whole map.
 void color_carmim_avx512(std::uint8_t* p, std::size_t n) noexcept {
   __m512 w[9];
   for (int i = 0; i < 9; ++i) w[i] = _mm512_set1_ps(static_cast<float>(kCarmimWeights[i]));
-  const __m512 shift = _mm512_set1_ps(512.0f + 1.0f / 2048.0f);
+  const __m512 shift = _mm512_set1_ps(511.0f + 1.0f / 2048.0f);
   const Z fraction_above_16 = _mm512_set1_epi32(0x3FF0);
-  const Z color_bytes = _mm512_set1_epi32(0x00FFFFFF);
-  each_runs(p, n, [&](Z* x, int k, std::uint8_t* at) {
-    Rows r[kRuns];
+  each_runs<kCarmimRuns>(p, n, [&](Z* x, int k, std::uint8_t* at) {
+    Rows r[kCarmimRuns];
     // Set where every row so far is sure, each test masked by the last.
-    __mmask16 sure[kRuns];
+    __mmask16 sure[kCarmimRuns];
     int row = 0;
-    matrix_rows<kRuns>(x, w, r, k, [&](int i, __m512 s) {
+    matrix_rows<kCarmimRuns, false>(x, w, r, k, [&](int i, __m512 s) {
       const Z v = _mm512_castps_si512(_mm512_add_ps(s, shift));
       sure[i] = row < k ? _mm512_test_epi32_mask(v, fraction_above_16)
                         : _mm512_mask_test_epi32_mask(sure[i], v, fraction_above_16);
@@ -211,8 +214,7 @@ void color_carmim_avx512(std::uint8_t* p, std::size_t n) noexcept {
     });
     for (int i = 0; i < k; ++i) {
       store(at + 64 * i, pack_clamped(x[i], r[i].q0, r[i].q1, r[i].q2));
-      const __mmask16 unsure = _kandn_mask16(sure[i], _mm512_test_epi32_mask(x[i], color_bytes));
-      if (unsure != 0) [[unlikely]] store(at + 64 * i, carmim_rule(x[i]));
+      if (sure[i] != 0xFFFF) [[unlikely]] store(at + 64 * i, carmim_rule(x[i]));
     }
   });
 }
