@@ -36,6 +36,27 @@ TEST(FrameSimdCore, TheFastPathFollowsTheCpu) {
 #endif
 }
 
+// The 512-bit forms' query against the CPU: AVX-512 F and BW (leaf 7, EBX
+// bits 16 and 30) with the OS saving the YMM, opmask and ZMM state (XCR0
+// bits 1, 2, 5, 6, 7); never on the scalar build or under a cap of AVX2 or
+// below.
+TEST(FrameSimdCore, TheAvx512FormsFollowTheCpuAndTheCap) {
+#if defined(ZELT_FORCE_SCALAR) || (defined(ZELT_MAX_ISA) && ZELT_MAX_ISA < 3) || \
+    !(defined(__x86_64__) || defined(__i386__))
+  EXPECT_FALSE(zelt::simd_avx512());
+#else
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  bool avx512 = false;
+  if (__get_cpuid(1, &a, &b, &c, &d) && (c & (1u << 27))) {
+    unsigned lo, hi;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    avx512 = (lo & 0xE6u) == 0xE6u && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 16)) &&
+             (b & (1u << 30));
+  }
+  EXPECT_EQ(zelt::simd_avx512(), avx512);
+#endif
+}
+
 // The kernel each instruction set gets: the widest one there is up to the
 // set, none on the scalar rules.
 int kernel_a() noexcept { return 1; }

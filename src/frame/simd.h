@@ -10,9 +10,10 @@ namespace zelt {
 
 enum class Isa { kScalar, kSse2, kAvx2 };
 
-// The widest instruction set the fast paths may use, the only CPU query of
-// the library: SSE2 is the baseline of both builds (x86-64, and the 32-bit
-// DLL built with -msse2); AVX2 where the CPU supports it and the operating
+// The widest instruction set the fast paths may use, the CPU query of the
+// library (simd_avx512 below asks the same model for the 512-bit forms):
+// SSE2 is the baseline of both builds (x86-64, and the 32-bit DLL built
+// with -msse2); AVX2 where the CPU supports it and the operating
 // system saves its registers, as the compiler's runtime reports it. With
 // ZELT_FORCE_SCALAR, and off x86, always kScalar; with ZELT_MAX_ISA 1 (the
 // build option ZELT_MAX_ISA=sse2, which CI runs natively and as the DLL)
