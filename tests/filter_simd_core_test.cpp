@@ -241,12 +241,17 @@ TEST(FilterSimdCore, ProjectSimdMatchesTheWalk) {
         for (std::int32_t* v : {&m.a, &m.b, &m.c, &m.d, &m.e, &m.f, &m.g, &m.h, &m.k})
           *v = round % 5 == 4 ? any(rng) : small(rng);
       }
-      const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
-      host.randomize(a, static_cast<std::uint32_t>(round));
-      host.randomize(b, static_cast<std::uint32_t>(round));
+      const auto a = host.bitmap(width, height), b = host.bitmap(width, height),
+                 streamed = host.bitmap(width, height);
+      for (const auto id : {a, b, streamed}) host.randomize(id, static_cast<std::uint32_t>(round));
       ASSERT_TRUE(zelt::project(view_of(a), m, path.isa));
       ASSERT_TRUE(zelt::project_walk(view_of(b), m));
       ASSERT_EQ(host.pixels(a), host.pixels(b)) << path.name << " round " << round;
+      // Threshold 0: the streaming stores of large bitmaps, each row's head
+      // up to the vector boundary (rows start at every 4-byte offset of it
+      // as the widths vary) pixel by pixel.
+      ASSERT_TRUE(zelt::project(view_of(streamed), m, path.isa, 0));
+      ASSERT_EQ(host.pixels(streamed), host.pixels(b)) << path.name << " streamed, round " << round;
     }
 }
 

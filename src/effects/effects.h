@@ -176,8 +176,11 @@ void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t s
 // S0..2 and 255 = S3; otherwise D3 = 0 gives S0..2 and u = S3), so each row
 // is written once: zeros, the clipped source run, zeros. False, with
 // nothing done, where that cannot be shown or the source has no pixels.
+// A destination of at least `stream_from` bytes is written with streaming
+// stores (frame/simd.h; tests lower the threshold to reach that route).
 bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
-                      std::int32_t period, std::int32_t amplitude) noexcept;
+                      std::int32_t period, std::int32_t amplitude,
+                      std::uint64_t stream_from = kStreamBytes) noexcept;
 
 // The source of a wave onto `dst` (both sides > 0) where the wave's order
 // cannot show: the source resolves to pixels that do not overlap the
@@ -249,11 +252,12 @@ void ripple_band_avx2(const RippleBand& band) noexcept;
 
 // One row of the rows' wave written in one ascending pass: `lead` pixels
 // set to 0, then `n` pixels copied from s (which does not overlap the row),
-// then `tail` pixels set to 0 (each count at least 0).
+// then `tail` pixels set to 0 (each count at least 0). With `stream`, the
+// inner vectors are streaming stores; the caller then calls stream_fence.
 void ripple_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
-                     std::int32_t tail) noexcept;
+                     std::int32_t tail, bool stream) noexcept;
 void ripple_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
-                     std::int32_t tail) noexcept;
+                     std::int32_t tail, bool stream) noexcept;
 
 // ---- grey-map transition ------------------------------------------------------
 

@@ -216,18 +216,25 @@ struct ProjectiveMap {
 bool project(const BitmapView& view, const ProjectiveMap& map) noexcept;
 // The same pixel by pixel: the reference of the fast path.
 bool project_walk(const BitmapView& view, const ProjectiveMap& map) noexcept;
-// The columns of one memory row in steps of four, as project does them:
-// `row` the row's first pixel, nu, nv, nw the forms at its column 0, `copy`
-// the working copy. Returns the columns done (a multiple of 4).
-std::int32_t project_row_sse2(std::uint8_t* row, std::int32_t width, const BitmapView& copy,
+// The columns of one memory row from column `first` on, in steps of four,
+// as project does them: `row` the row's column 0, nu, nv, nw the forms at
+// column `first`, `copy` the working copy (its width the row's). Returns
+// the column after the last one done (first plus a multiple of 4). With
+// `stream` the pixels go out by streaming stores, and row + 4 × first lies
+// on a 16-byte boundary; the caller ends the call with stream_fence.
+std::int32_t project_row_sse2(std::uint8_t* row, std::int32_t first, const BitmapView& copy,
                               const ProjectiveMap& t, std::int32_t nu, std::int32_t nv,
-                              std::int32_t nw) noexcept;
-// The same in steps of eight (AVX2); returns a multiple of 8.
-std::int32_t project_row_avx2(std::uint8_t* row, std::int32_t width, const BitmapView& copy,
+                              std::int32_t nw, bool stream) noexcept;
+// The same in steps of eight (AVX2; with `stream` a 32-byte boundary).
+std::int32_t project_row_avx2(std::uint8_t* row, std::int32_t first, const BitmapView& copy,
                               const ProjectiveMap& t, std::int32_t nu, std::int32_t nv,
-                              std::int32_t nw) noexcept;
-// project on the vector walk of `isa` (kScalar: project_walk).
-bool project(const BitmapView& view, const ProjectiveMap& map, Isa isa) noexcept;
+                              std::int32_t nw, bool stream) noexcept;
+// project on the vector walk of `isa` (kScalar: project_walk). A bitmap of
+// at least `stream_from` bytes is written with streaming stores (its
+// source is the working copy; tests lower the threshold to reach that
+// route on small bitmaps).
+bool project(const BitmapView& view, const ProjectiveMap& map, Isa isa,
+             std::uint64_t stream_from = kStreamBytes) noexcept;
 
 // ---- pixelize -----------------------------------------------------------
 
