@@ -396,14 +396,19 @@ TEST(EffectsSimdCore, RippleColumnsInMemoryOrderGiveTheOrderedWalksBytes) {
       {300, 9, 300, 3, 2, 1},   {1100, 12, 1100, 12, 20, 10}, {1030, 5, 600, 9, 1, 3},
       {64, 33, 64, 33, 40, 1},  {61, 20, 61, 20, 1, 1000},
   };
-  for (const auto& path : zelt_test::runnable_fast_paths()) {
-    std::uint32_t seed = 400;
-    const auto columns = [&path](const BitmapView& dst, std::int32_t d, std::int32_t s,
-                                 std::int32_t period, std::int32_t amplitude) {
-      return zelt::ripple_columns_fast(dst, d, s, period, amplitude, path.isa);
-    };
-    for (const RippleCase& c : cases) expect_ripple_like_walk(c, 1, ++seed, columns, path.name);
-  }
+  // Threshold 0 as for the rows: the streaming stores of large destinations.
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    for (const std::uint64_t stream_from : {zelt::kStreamBytes, std::uint64_t{0}}) {
+      std::uint32_t seed = 400;
+      const auto columns = [&path, stream_from](const BitmapView& dst, std::int32_t d,
+                                                std::int32_t s, std::int32_t period,
+                                                std::int32_t amplitude) {
+        return zelt::ripple_columns_fast(dst, d, s, period, amplitude, path.isa, stream_from);
+      };
+      for (const RippleCase& c : cases)
+        expect_ripple_like_walk(c, 1, ++seed, columns,
+                                std::string(path.name) + (stream_from == 0 ? ", streamed" : ""));
+    }
 }
 
 // The wave's one-pass row: zeros, the copied run, zeros, for every split

@@ -201,9 +201,11 @@ std::optional<BitmapView> ripple_source_apart(const BitmapView& dst, std::int32_
 // kRippleBand, whose runs are formed once (no allocation). `isa` names the
 // vector walk (kSse2 or kAvx2). False, with nothing done, where the order
 // could show, where the source has no pixels, or where a pixel index of
-// the source would leave the 32-bit range.
+// the source would leave the 32-bit range. A destination of at least
+// `stream_from` bytes is written with streaming stores (as the rows').
 bool ripple_columns_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
-                         std::int32_t period, std::int32_t amplitude, Isa isa) noexcept;
+                         std::int32_t period, std::int32_t amplitude, Isa isa,
+                         std::uint64_t stream_from = kStreamBytes) noexcept;
 
 // Columns per band of the columns' wave.
 inline constexpr std::int32_t kRippleBand = 512;
@@ -216,7 +218,9 @@ inline constexpr std::int32_t kRippleBand = 512;
 // (index[i] − src_width × y) when first[i] ≤ y < end[i], else 0, where
 // index[i] = x0 + i + src_width × first[i]; every such pixel lies in the
 // source, and every index − src_width × y for y < rows stays inside the
-// 32-bit range.
+// 32-bit range. With `stream`, the whole vectors of a row whose first pixel
+// lies on a vector boundary are streaming stores (each pixel is stored the
+// same bytes whichever store writes it; the caller ends with stream_fence).
 struct RippleBand {
   std::uint8_t* d;
   std::ptrdiff_t d_stride;
@@ -227,6 +231,7 @@ struct RippleBand {
   const std::int32_t* end;
   const std::int32_t* index;
   std::int32_t max_first;  // the largest first[i] of a column with a run
+  bool stream;
 };
 void ripple_band_sse2(const RippleBand& band) noexcept;
 
