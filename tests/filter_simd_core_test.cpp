@@ -288,8 +288,11 @@ TEST(FilterSimdCore, RippleCircleSimdMatchesTheWalk) {
 TEST(FilterSimdCore, PixelizeRowsMatchTheBlockWalk) {
   HostArena host;
   const int sizes[][2] = {{1, 1}, {2, 2}, {3, 2}, {1, 7}, {5, 1}, {16, 16}, {40, 3}, {7, 100}};
-  for (int round = 0; round < 64; ++round) {
-    const int width = 1 + round % 23, height = 1 + round % 7;
+  // From round 64 on, rows of several 64-byte pieces and a remainder (the
+  // sums walk each row in such pieces).
+  for (int round = 0; round < 80; ++round) {
+    const int width = round < 64 ? 1 + round % 23 : 16 * (round - 62) + round % 5;
+    const int height = 1 + round % 7;
     const auto& s = sizes[round % std::size(sizes)];
     const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
     host.randomize(a, static_cast<std::uint32_t>(round));
