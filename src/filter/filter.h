@@ -224,11 +224,15 @@ bool project_walk(const BitmapView& view, const ProjectiveMap& map) noexcept;
 // on a 16-byte boundary; the caller ends the call with stream_fence.
 std::int32_t project_row_sse2(std::uint8_t* row, std::int32_t first, const BitmapView& copy,
                               const ProjectiveMap& t, std::int32_t nu, std::int32_t nv,
-                              std::int32_t nw, bool stream) noexcept;
+                              std::int32_t nw, bool stream, std::int32_t* history) noexcept;
 // The same in steps of eight (AVX2; with `stream` a 32-byte boundary).
+// `history` (null, or one value per column of the row) carries each
+// column's copy index from the row before to the next: the walk asks for
+// the line that the row above will read there, the index extrapolated
+// from this row's and the last one's. Only a hint: it changes no byte.
 std::int32_t project_row_avx2(std::uint8_t* row, std::int32_t first, const BitmapView& copy,
                               const ProjectiveMap& t, std::int32_t nu, std::int32_t nv,
-                              std::int32_t nw, bool stream) noexcept;
+                              std::int32_t nw, bool stream, std::int32_t* history) noexcept;
 // project on the vector walk of `isa` (kScalar: project_walk). A bitmap of
 // at least `stream_from` bytes is written with streaming stores (its
 // source is the working copy; tests lower the threshold to reach that

@@ -2,6 +2,7 @@
 // working copy at a position given by two linear forms over a third.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "filter/filter.h"
 #include "frame/numeric.h"
@@ -50,6 +51,15 @@ bool project_run(const BitmapView& view, const ProjectiveMap& t, Isa isa,
   // reaches its column). Rows not on a 4-byte boundary keep ordinary stores.
   const bool stream =
       row_fast != nullptr && stream_pays(std::uint64_t{view.pixel_count()} * 4, stream_from);
+  // The columns' copy indices of the last row, for the vector walk's hints
+  // on the same large bitmaps (a copy that stays in the cache gains
+  // nothing by them; none where the memory cannot be had: the bytes are
+  // the same either way).
+  std::optional<ScratchBuffer> history_buffer;
+  if (stream) history_buffer.emplace(static_cast<std::uint32_t>(width), 4);
+  std::int32_t* history =
+      history_buffer && history_buffer->ok() ? history_buffer->as<std::int32_t>() : nullptr;
+  if (history != nullptr) std::memset(history, 0, static_cast<std::size_t>(width) * 4);
 
   // Memory row m runs from the bottom row (at base) upward. The forms are
   // stepped by their column factors; in wrapping arithmetic this equals
@@ -72,7 +82,7 @@ bool project_run(const BitmapView& view, const ProjectiveMap& t, Isa isa,
           stream_row ? std::min(width, static_cast<std::int32_t>(((32 - (at & 31)) & 31) / 4)) : 0;
       for (; x < head; ++x, step(1))
         project_pixel(row + std::ptrdiff_t{x} * 4, wc.copy, width_f, height_f, nu, nv, nw);
-      const std::int32_t end = row_fast(row, x, wc.copy, t, nu, nv, nw, stream_row);
+      const std::int32_t end = row_fast(row, x, wc.copy, t, nu, nv, nw, stream_row, history);
       step(end - x);
       x = end;
     }

@@ -13,7 +13,7 @@ namespace zelt {
 
 std::int32_t project_row_sse2(std::uint8_t* row, std::int32_t first, const BitmapView& copy,
                               const ProjectiveMap& t, std::int32_t nu, std::int32_t nv,
-                              std::int32_t nw, bool stream) noexcept {
+                              std::int32_t nw, bool stream, std::int32_t*) noexcept {
   const std::int32_t width = copy.width;
   using O = sse2::Ops;
   const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
