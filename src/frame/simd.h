@@ -81,7 +81,10 @@ inline bool spans_overlap(const void* a, std::size_t a_bytes, const void* b,
 // streaming stores would send to memory instead; a 3840 x 2160 one (33 MB)
 // goes to memory whatever the stores do. The threshold lies between the
 // two, above the last-level caches of common desktop CPUs (8 to 32 MB) as
-// far as the 4K bitmap allows.
+// far as the 4K bitmap allows. Measured warm in one process: streaming the
+// 1920 x 1080 waves and resample changes their own time by under 5 % either
+// way (and would leave the host's next read of the frame to memory), while
+// at 3840 x 2160 it takes 10 to 30 % off.
 inline constexpr std::uint64_t kStreamBytes = std::uint64_t{24} << 20;
 
 // Whether a call that writes `bytes` streams them, given its threshold
