@@ -142,18 +142,38 @@ std::uint32_t ring_front(const std::int32_t* state) noexcept {
   return (header / kStateTypes + kRingGap) % kRingWords;
 }
 
+constexpr std::int32_t ring_draw(std::uint32_t v) {
+  return static_cast<std::int32_t>((v >> 1) & 0x7FFFu);
+}
+
+// w[31 + k] = w[k] + w[28 + k] as three chains (k mod 3), each one's last
+// sum in a register: a sum is never reloaded from the store just made.
 void ring_fill(DrawRun& run, std::int32_t* draws, std::int32_t n) noexcept {
-  constexpr std::int32_t kChunk = 256;
+  constexpr std::int32_t kChunk = 255;  // a multiple of the three chains
+  static_assert(kChunk % kRingGap == 0);
   std::uint32_t w[kRingWords + kChunk];
   for (std::uint32_t k = 0; k < kRingWords; ++k) w[k] = run.words[k];
   while (n > 0) {
     const std::int32_t m = n < kChunk ? n : kChunk;
-    for (std::int32_t k = 0; k < m; ++k) {
+    std::uint32_t a = w[28], b = w[29], c = w[30];
+    std::int32_t k = 0;
+    for (; k + 3 <= m; k += 3) {
+      a += w[k];
+      b += w[k + 1];
+      c += w[k + 2];
+      w[k + 31] = a;
+      w[k + 32] = b;
+      w[k + 33] = c;
+      draws[k] = ring_draw(a);
+      draws[k + 1] = ring_draw(b);
+      draws[k + 2] = ring_draw(c);
+    }
+    for (; k < m; ++k) {
       const std::uint32_t v = w[k] + w[k + kRingWords - kRingGap];
       w[k + kRingWords] = v;
-      draws[k] = static_cast<std::int32_t>((v >> 1) & 0x7FFFu);
+      draws[k] = ring_draw(v);
     }
-    for (std::uint32_t k = 0; k < kRingWords; ++k) w[k] = w[k + static_cast<std::uint32_t>(m)];
+    for (std::uint32_t j = 0; j < kRingWords; ++j) w[j] = w[j + static_cast<std::uint32_t>(m)];
     draws += m;
     n -= m;
   }
