@@ -29,8 +29,8 @@ std::int32_t runtime_draw() noexcept {
 }
 
 // The first two draws of a copy of the run, against the next two of draw():
-// a generator that is not the one the run copies draws the same 30 bits
-// with a chance of 2^-30 per call, and the caller then draws one by one.
+// the last guard of a private run, after what each run checks of the
+// runtime's generator itself. Where they differ the caller draws one by one.
 bool same_first_draws(const DrawRun& run, void (*fill)(DrawRun&, std::int32_t*, std::int32_t) noexcept,
                       std::int32_t (*draw)() noexcept) noexcept {
   DrawRun copy = run;
@@ -46,7 +46,9 @@ bool same_first_draws(const DrawRun& run, void (*fill)(DrawRun&, std::int32_t*, 
 // The Windows C runtime's generator, one per thread: srand(seed) sets
 // x = seed; rand() steps x = x·214013 + 2531011 (mod 2^32) and returns
 // (x >> 16) & 0x7FFF. A run keeps x in words[0]; after n draws srand(x)
-// leaves the generator exactly where n calls of rand() would.
+// leaves the generator exactly where n calls of rand() would. Nothing tells
+// which generator the runtime has but its draws: the run is taken where the
+// first two (30 bits) are this generator's.
 constexpr std::uint32_t kLcgMul = 214013u, kLcgAdd = 2531011u;
 
 // x_{n+k} = a·x_n + c with a = 214013^k, c = 2531011·(214013^(k−1) + … + 1),
@@ -122,7 +124,10 @@ DissolveRandom private_random() noexcept {
 // it replaced, so setstate(scratch) followed by setstate(that array) finds
 // the live array with its header up to date and leaves the generator as it
 // was. The scratch array is a valid state of type 3 (rear 0); it is live only
-// between those two calls.
+// between those two calls. The header is the exact guard: a state array of
+// another size holds another generator (another type), and one of them, 7
+// words with the same gap, draws as this one does until its ring wraps, so
+// the draws alone could not tell them apart.
 constexpr std::uint32_t kRingWords = 31, kRingGap = 3, kRingType = 3, kStateTypes = 5;
 std::int32_t g_scratch_state[1 + kRingWords] = {static_cast<std::int32_t>(kRingType)};
 
