@@ -558,7 +558,8 @@ std::uint32_t fixed_clock() noexcept { return 1'234'567u; }
 // runtime offers one) against one rand() per pair in walk order: the same
 // bytes, and the same next rand() afterwards. Rectangles of every kind on
 // one bitmap (overlapping, the same pixels, disjoint), below the size where
-// a private run starts, empty, and rows longer than a batch of draws.
+// a private run starts, empty, rows longer than a batch of draws, and
+// columns whose batches of draws span many rows.
 TEST(ComposeSimdCore, DissolveWithTheRuntimesGeneratorMatchesOneRandPerPair) {
 #if defined(_WIN32) || defined(__GLIBC__)
   ASSERT_NE(zelt::runtime_random().open, nullptr);
@@ -575,6 +576,9 @@ TEST(ComposeSimdCore, DissolveWithTheRuntimesGeneratorMatchesOneRandPerPair) {
                             CopyRect{0, 0, 1, 0, 699, 4}, CopyRect{0, 1, 0, 0, 700, 3},
                             CopyRect{1, 1, 5, 2, 3, 2}, CopyRect{0, 0, 0, 0, 0, 4}})
     cases.push_back({700, 4, r});
+  for (const CopyRect& r : {CopyRect{0, 0, 1, 0, 1, 300}, CopyRect{0, 0, 0, 1, 2, 299},
+                            CopyRect{0, 1, 1, 0, 2, 299}})
+    cases.push_back({3, 300, r});
   std::uint32_t seed = 700;
   for (const std::int32_t opacity : {INT_MIN, -1, 0, 1, 128, 255, 256, 257})
     for (const Case& c : cases) {

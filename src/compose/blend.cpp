@@ -293,14 +293,26 @@ void blend_dissolve(const BitmapView& dst, const BitmapView& src, const CopyRect
     std::int32_t k = vector != nullptr ? vector(d, s, draws, count, opacity) : 0;
     for (; k < count; ++k) choose(d + 4 * k, s + 4 * k, draws[k]);
   };
-  // The batches of each row, their draws from next(draws, count).
+  // The draws in batches of up to kBatch, from next(draws, count), each
+  // batch over as many pairs of a row as it has left and then the next
+  // rows': exactly one draw per pair of the rectangle, none beyond.
+  const std::int64_t pairs = r.w > 0 && r.h > 0 ? std::int64_t{r.w} * r.h : 0;
   const auto walk_batches = [&](const auto& next) {
     std::int32_t draws[kBatch];
+    std::int64_t left = pairs;
+    std::int32_t have = 0, at = 0;
     walk_copy_rows(dst, src, r, [&](std::uint8_t* d, const std::uint8_t* s, std::int32_t n) {
-      for (std::int32_t i = 0; i < n; i += kBatch) {
-        const std::int32_t count = n - i < kBatch ? n - i : kBatch;
-        next(draws, count);
-        choose_batch(d + std::ptrdiff_t{i} * 4, s + std::ptrdiff_t{i} * 4, draws, count);
+      for (std::int32_t i = 0; i < n;) {
+        if (at == have) {
+          have = left < kBatch ? static_cast<std::int32_t>(left) : kBatch;
+          left -= have;
+          at = 0;
+          next(draws, have);
+        }
+        const std::int32_t count = n - i < have - at ? n - i : have - at;
+        choose_batch(d + std::ptrdiff_t{i} * 4, s + std::ptrdiff_t{i} * 4, draws + at, count);
+        i += count;
+        at += count;
       }
     });
   };
@@ -310,7 +322,6 @@ void blend_dissolve(const BitmapView& dst, const BitmapView& src, const CopyRect
   // costs more than it saves. Where open's check fails it may have drawn:
   // the generator is seeded again and draws one by one.
   constexpr std::int64_t kRunPairs = 32;
-  const std::int64_t pairs = r.w > 0 && r.h > 0 ? std::int64_t{r.w} * r.h : 0;
   if (random.open != nullptr && pairs >= kRunPairs) {
     DrawRun run;
     if (random.open(seed, random.draw, run)) {
