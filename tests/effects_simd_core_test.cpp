@@ -467,11 +467,13 @@ TEST(EffectsSimdCore, RippleKeepsTheOrderedWalkWhereItsOrderCanShow) {
       }
     }
     const auto before = bytes_of(pair[0].first);
-    EXPECT_FALSE(zelt::ripple_rows_fast(view_of(pair[0].first), pair[0].first, pair[0].second, 3, 4))
+    // Threshold 0: the guard decides before any streaming store could run.
+    EXPECT_FALSE(
+        zelt::ripple_rows_fast(view_of(pair[0].first), pair[0].first, pair[0].second, 3, 4, 0))
         << c.name;
     for (const auto& path : zelt_test::runnable_fast_paths())
       EXPECT_FALSE(zelt::ripple_columns_fast(view_of(pair[0].first), pair[0].first,
-                                             pair[0].second, 3, 4, path.isa))
+                                             pair[0].second, 3, 4, path.isa, 0))
           << c.name << " " << path.name;
     EXPECT_EQ(bytes_of(pair[0].first), before) << c.name;
     if (c.source_records_in_destination) continue;  // the clear wipes them: the source is gone
