@@ -19,7 +19,7 @@ their own ns/px at 1920 × 1080. The two sizes are not the same regime for
 memory: a 1920 × 1080 bitmap (8.3 MB, source and destination together at
 most 17 MB) stays in a last-level cache of 32 MB between the warm calls,
 while a 3840 × 2160 one (33 MB) streams from memory, so memcpy itself slows
-down by its own ratio (about 2 to 2.5 here). The scaling table prints that
+down by its own ratio (about 1.8 to 2.5 here). The scaling table prints that
 ratio and each export's ratio over it (×mcpy, the memory-bound floor), and
 names the misses that scale no worse than memcpy. A filtered run lists the
 targets it could not judge; progress goes to stderr.
