@@ -78,7 +78,8 @@ bool ripple_circle_mirrored(const BitmapView& view, const RippleCircleArgs& a,
                             void (*factors)(T*, T*, std::int32_t, std::int32_t, float,
                                             std::int32_t, const T*, std::int64_t,
                                             std::int64_t) noexcept,
-                            void (*apply)(std::uint8_t*, const T*, std::int32_t) noexcept) noexcept {
+                            void (*apply)(std::uint8_t*, const T*,
+                                          std::int32_t) noexcept) noexcept {
   constexpr std::int64_t kExact = std::int64_t{1} << 23;
   if (a.cx <= -kExact || a.cx >= kExact || a.cy <= -kExact || a.cy >= kExact || box.x1 >= kExact ||
       box.y1 >= kExact)
@@ -102,8 +103,7 @@ bool ripple_circle_mirrored(const BitmapView& view, const RippleCircleArgs& a,
   for (std::int64_t t = t_lo; t <= t_hi; ++t) {
     const float dy = static_cast<float>(t);
     const float dy2 = dy * dy;
-    while (k_last >= k_lo &&
-           ripple_circle_distance(static_cast<float>(k_last), dy2) > a.radius)
+    while (k_last >= k_lo && ripple_circle_distance(static_cast<float>(k_last), dy2) > a.radius)
       --k_last;
     if (k_last < k_lo) break;  // this row and the farther ones lie outside the disc
     // Columns s .. e: the disc's, widened to a multiple of 8 within the box.
@@ -118,7 +118,8 @@ bool ripple_circle_mirrored(const BitmapView& view, const RippleCircleArgs& a,
     factors(g, left > 0 ? r + rounded : nullptr, static_cast<std::int32_t>(k_lo),
             static_cast<std::int32_t>(k_top - k_lo + 1), dy2, a.radius, table, d_min, n);
     if (left > 0)
-      std::memcpy(f, r + (rounded - 1 - (cx - s - k_lo)), static_cast<std::size_t>(left) * sizeof(T));
+      std::memcpy(f, r + (rounded - 1 - (cx - s - k_lo)),
+                  static_cast<std::size_t>(left) * sizeof(T));
     if (left < count)
       std::memcpy(f + left, g + (s + left - cx - k_lo),
                   static_cast<std::size_t>(count - left) * sizeof(T));
@@ -220,15 +221,18 @@ bool ripple_circle_run(const BitmapView& view, const RippleCircleArgs& a, Isa is
   if (!by_distance_buffer.ok()) return false;
   float* by_distance = by_distance_buffer.as<float>();
   for (std::int64_t j = n; j < n + kRippleCirclePadding; ++j) by_distance[j] = 1.0f;
-  // The integer route's words, where every factor that occurs has one: per
-  // step of the period when the distances cover a whole one, else per
-  // distance.
+  // The integer route's words, where every factor that occurs has one:
+  // found per step of the period when the distances cover a whole one, else
+  // per distance. Without them (or without their memory) the float factors
+  // give the same bytes.
   const auto make_words = pick(isa, nullptr, ripple_circle_words_avx2);
-  ScratchBuffer words_buffer(make_words != nullptr ? static_cast<std::uint64_t>(n) + kRippleCirclePadding : 0,
-                             sizeof(std::uint32_t));
-  std::uint32_t* words = make_words != nullptr && words_buffer.ok() ? words_buffer.as<std::uint32_t>() : nullptr;
+  const std::uint64_t word_count =
+      make_words != nullptr ? static_cast<std::uint64_t>(n + kRippleCirclePadding) : 0;
+  ScratchBuffer words_buffer(word_count, sizeof(std::uint32_t));
+  std::uint32_t* words = word_count > 0 ? words_buffer.as<std::uint32_t>() : nullptr;
   if (words != nullptr)
-    for (std::int64_t j = n; j < n + kRippleCirclePadding; ++j) words[j] = kRippleCircleIdentityWord;
+    for (std::int64_t j = n; j < n + kRippleCirclePadding; ++j)
+      words[j] = kRippleCircleIdentityWord;
   if (n >= a.length) {
     ScratchBuffer period_buffer(static_cast<std::uint64_t>(a.length), sizeof(float));
     if (!period_buffer.ok()) return false;
@@ -236,14 +240,15 @@ bool ripple_circle_run(const BitmapView& view, const RippleCircleArgs& a, Isa is
     for (std::int32_t k = 0; k < a.length; ++k)
       period[k] = ripple_circle_factor(a.phase, a.length, a.amplitude, k);
     for (std::int64_t j = 0; j < n; ++j) by_distance[j] = period[(d_min + j) % a.length];
-    ScratchBuffer period_words_buffer(words != nullptr ? static_cast<std::uint64_t>(a.length) : 0,
-                                      sizeof(std::uint32_t));
-    std::uint32_t* period_words = period_words_buffer.as<std::uint32_t>();
-    if (words != nullptr &&
-        (period_words == nullptr || !make_words(period, period_words, a.length)))
-      words = nullptr;
-    if (words != nullptr)
-      for (std::int64_t j = 0; j < n; ++j) words[j] = period_words[(d_min + j) % a.length];
+    if (words != nullptr) {
+      ScratchBuffer period_words_buffer(static_cast<std::uint64_t>(a.length),
+                                        sizeof(std::uint32_t));
+      std::uint32_t* period_words = period_words_buffer.as<std::uint32_t>();
+      if (period_words != nullptr && make_words(period, period_words, a.length))
+        for (std::int64_t j = 0; j < n; ++j) words[j] = period_words[(d_min + j) % a.length];
+      else
+        words = nullptr;
+    }
   } else {
     for (std::int64_t j = 0; j < n; ++j)
       by_distance[j] = ripple_circle_factor(a.phase, a.length, a.amplitude,

@@ -96,7 +96,8 @@ void factors_of_row(T* g, T* rev_end, std::int32_t k_lo, std::int32_t count, flo
                     std::int64_t n) noexcept {
   const float* const by_distance = reinterpret_cast<const float*>(table);
   const __m256 vdy2 = _mm256_set1_ps(dy2);
-  const __m256 identity = _mm256_castsi256_ps(_mm256_set1_epi32(std::bit_cast<std::int32_t>(identity_entry)));
+  const __m256 identity =
+      _mm256_castsi256_ps(_mm256_set1_epi32(std::bit_cast<std::int32_t>(identity_entry)));
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   const __m256i vradius = _mm256_set1_epi32(radius);
