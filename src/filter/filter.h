@@ -305,12 +305,12 @@ std::int32_t ripple_circle_row_sse2(std::uint8_t* p, std::int32_t x, std::int32_
 std::int32_t ripple_circle_row_avx2(std::uint8_t* p, std::int32_t x, std::int32_t x1, float cx,
                                     float dy2, std::int32_t radius, const float* by_distance,
                                     std::int64_t d_min, std::int64_t n) noexcept;
-// The mirrored walk's AVX2 steps. ripple_circle_factors_avx2 writes to g[i], for
-// i in 0 .. count − 1 rounded up to a multiple of 8, the factor of a pixel
-// at column offset k = k_lo + i from the centre in a row whose squared
-// offset is dy2 (1 where d > radius or outside the table), and where
-// rev_end is not null the same factors backwards from it (rev_end[−1 − i] =
-// g[i]); exact for offsets below 2^23. ripple_circle_apply_avx2 scales count
+// The mirrored walk's AVX2 steps. ripple_circle_factors_avx2 writes, for i
+// in 0 .. count − 1 rounded up to a multiple of 8, the factor of a pixel at
+// column offset k = k_lo + i from the centre in a row whose squared offset
+// is dy2 (1 where d > radius or outside the table) to g[i] where g is not
+// null, and to rev_end[−1 − i] where rev_end is not null; exact for offsets
+// below 2^23. ripple_circle_apply_avx2 scales count
 // pixels from p by f[0 .. count − 1], reading up to 8 entries past the
 // last.
 void ripple_circle_factors_avx2(float* g, float* rev_end, std::int32_t k_lo, std::int32_t count,

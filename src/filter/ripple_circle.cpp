@@ -88,15 +88,16 @@ bool ripple_circle_mirrored(const BitmapView& view, const RippleCircleArgs& a,
   // Column offsets k_lo .. k_hi from the centre occur in the box.
   const std::int64_t k_lo = std::max({std::int64_t{0}, box.x0 - cx, cx - box.x1});
   const std::int64_t k_hi = std::max(box.x1 - cx, cx - box.x0);
-  const std::int64_t offsets = k_hi - k_lo + 1, width = box.x1 - box.x0 + 1;
-  const std::int64_t rounded = offsets + 8;
-  ScratchBuffer g_buffer(static_cast<std::uint64_t>(rounded), sizeof(T));
-  ScratchBuffer r_buffer(static_cast<std::uint64_t>(rounded), sizeof(T));
-  ScratchBuffer f_buffer(static_cast<std::uint64_t>(width) + 8, sizeof(T));
-  if (!g_buffer.ok() || !r_buffer.ok() || !f_buffer.ok()) return false;
-  T* const g = g_buffer.as<T>();
-  T* const r = r_buffer.as<T>();  // r[rounded − 1 − i] = g[i]
-  T* const f = f_buffer.as<T>();
+  const std::int64_t width = box.x1 - box.x0 + 1;
+  // The row's factors by column from s (below): f[x − s]. The columns right
+  // of the centre are written forwards from f + (cx − s), those left of it
+  // backwards from f + (cx − s) + 1; both run up to 7 entries past the
+  // offsets asked for, and the side that covers none of the columns s .. e
+  // is not written. Every write then lies within width + 8 entries before f
+  // and 2 × width + 16 after it.
+  ScratchBuffer f_buffer(3 * static_cast<std::uint64_t>(width) + 32, sizeof(T));
+  if (!f_buffer.ok()) return false;
+  T* const f = f_buffer.as<T>() + (width + 8);
   const std::int64_t t_lo = std::max({std::int64_t{0}, box.y0 - cy, cy - box.y1});
   const std::int64_t t_hi = std::max(box.y1 - cy, cy - box.y0);
   std::int64_t k_last = k_hi;
@@ -112,17 +113,9 @@ bool ripple_circle_mirrored(const BitmapView& view, const RippleCircleArgs& a,
     e = std::min(box.x1, s + count - 1);
     s = e - count + 1;
     const std::int64_t k_top = std::max(e - cx, cx - s);
-    // f[i] = g[|s + i − cx| − k_lo]: backwards left of the centre, forwards
-    // from it.
-    const std::int64_t left = std::clamp<std::int64_t>(cx - s, 0, count);
-    factors(g, left > 0 ? r + rounded : nullptr, static_cast<std::int32_t>(k_lo),
-            static_cast<std::int32_t>(k_top - k_lo + 1), dy2, a.radius, table, d_min, n);
-    if (left > 0)
-      std::memcpy(f, r + (rounded - 1 - (cx - s - k_lo)),
-                  static_cast<std::size_t>(left) * sizeof(T));
-    if (left < count)
-      std::memcpy(f + left, g + (s + left - cx - k_lo),
-                  static_cast<std::size_t>(count - left) * sizeof(T));
+    factors(cx <= e ? f + (cx - s + k_lo) : nullptr, cx > s ? f + (cx - s - k_lo + 1) : nullptr,
+            static_cast<std::int32_t>(k_lo), static_cast<std::int32_t>(k_top - k_lo + 1), dy2,
+            a.radius, table, d_min, n);
     const std::int64_t rows[2] = {cy - t, cy + t};
     for (int i = 0; i < (t == 0 ? 1 : 2); ++i) {
       const std::int64_t y = rows[i];

@@ -88,8 +88,8 @@ namespace {
 
 // The factors of one row for offsets k_lo + i, as 32-bit entries of a table
 // by distance (floats or words: only moved, never computed on), `identity`
-// where d > radius or outside the table. Where `rev_end` is not null the
-// same entries also go backwards from it: rev_end[−1 − i] = g[i].
+// where d > radius or outside the table: forwards from g (g[i]) where g is
+// not null, backwards from rev_end (rev_end[−1 − i]) where it is not null.
 template <class T>
 void factors_of_row(T* g, T* rev_end, std::int32_t k_lo, std::int32_t count, float dy2,
                     std::int32_t radius, const T* table, T identity_entry, std::int64_t d_min,
@@ -104,7 +104,7 @@ void factors_of_row(T* g, T* rev_end, std::int32_t k_lo, std::int32_t count, flo
   const __m256i vd_min = _mm256_set1_epi32(static_cast<std::int32_t>(d_min));
   const __m256i vn = _mm256_set1_epi32(static_cast<std::int32_t>(n));
   const __m256i beyond_window = _mm256_set1_epi32(~7);
-  for (std::int32_t i = 0; i < count; i += 8, g += 8) {
+  for (std::int32_t i = 0; i < count; i += 8) {
     const __m256 dx = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(k_lo + i), steps));
     const __m256i d =
         _mm256_cvttps_epi32(_mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), vdy2)));
@@ -126,7 +126,7 @@ void factors_of_row(T* g, T* rev_end, std::int32_t k_lo, std::int32_t count, flo
           identity, by_distance, j,
           _mm256_castsi256_ps(_mm256_andnot_si256(skip, _mm256_set1_epi32(-1))), 4);
     }
-    _mm256_storeu_ps(reinterpret_cast<float*>(g), m);
+    if (g != nullptr) _mm256_storeu_ps(reinterpret_cast<float*>(g + i), m);
     if (rev_end != nullptr)
       _mm256_storeu_ps(reinterpret_cast<float*>(rev_end - i - 8),
                        _mm256_permutevar8x32_ps(m, reverse));
