@@ -251,6 +251,19 @@ TEST(FilterSimdCore, ProjectSimdMatchesTheWalk) {
     }
 }
 
+// The radial ripple and its walk over two copies of one random bitmap.
+testing::AssertionResult ripple_circle_matches_walk(HostArena& host, int width, int height,
+                                                    const zelt::RippleCircleArgs& args, int seed) {
+  const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
+  host.randomize(a, static_cast<std::uint32_t>(seed));
+  host.randomize(b, static_cast<std::uint32_t>(seed));
+  if (!zelt::ripple_circle(view_of(a), args)) return testing::AssertionFailure() << "refused";
+  if (!zelt::ripple_circle_walk(view_of(b), args))
+    return testing::AssertionFailure() << "walk refused";
+  if (host.pixels(a) != host.pixels(b)) return testing::AssertionFailure() << "bytes differ";
+  return testing::AssertionSuccess();
+}
+
 TEST(FilterSimdCore, RippleCircleSimdMatchesTheWalk) {
   HostArena host;
   std::mt19937 rng(31);
@@ -272,12 +285,7 @@ TEST(FilterSimdCore, RippleCircleSimdMatchesTheWalk) {
             : zelt::RippleCircleArgs{wild ? any(rng) : near(rng),      wild ? any(rng) : near(rng),
                                      wild ? any(rng) : near(rng),      length(rng),
                                      wild ? any(rng) : amplitude(rng), wild ? any(rng) : near(rng)};
-    const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
-    host.randomize(a, static_cast<std::uint32_t>(round));
-    host.randomize(b, static_cast<std::uint32_t>(round));
-    ASSERT_TRUE(zelt::ripple_circle(view_of(a), args));
-    ASSERT_TRUE(zelt::ripple_circle_walk(view_of(b), args));
-    ASSERT_EQ(host.pixels(a), host.pixels(b)) << "round " << round;
+    ASSERT_TRUE(ripple_circle_matches_walk(host, width, height, args, round)) << "round " << round;
   }
 }
 
@@ -301,12 +309,7 @@ TEST(FilterSimdCore, RippleCircleWordDiscsMatchTheWalk) {
               : zelt::RippleCircleArgs{width / 2 + spill(rng), height / 2 + spill(rng), phase(rng),
                                        length(rng), round % 9 == 8 ? 100 : amplitude(rng),
                                        round % 13 == 12 ? 400 : radius(rng)};
-    const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
-    host.randomize(a, static_cast<std::uint32_t>(round));
-    host.randomize(b, static_cast<std::uint32_t>(round));
-    ASSERT_TRUE(zelt::ripple_circle(view_of(a), args));
-    ASSERT_TRUE(zelt::ripple_circle_walk(view_of(b), args));
-    ASSERT_EQ(host.pixels(a), host.pixels(b)) << "round " << round;
+    ASSERT_TRUE(ripple_circle_matches_walk(host, width, height, args, round)) << "round " << round;
   }
 }
 
