@@ -290,25 +290,32 @@ TEST(FilterSimdCore, RippleCircleSimdMatchesTheWalk) {
 }
 
 // Discs whose factors all lie in 0 .. 2 (|amplitude| <= 100), where the
-// AVX2 walk scales by integer words: rows narrower than 8 and wider, discs
-// cut by every side of the bitmap, centres outside it, radii 0 and beyond
-// the bitmap, periods shorter and longer than the distances, and the
-// benchmark's disc of radius 200.
+// AVX2 walk scales by integer words wherever the box holds at least 256
+// pixels per factor to check: rows narrower than 8 and wider over tall
+// bitmaps, discs cut by every side of the bitmap, centres outside it,
+// periods shorter than the distances (a factor per step) and longer (a
+// factor per distance), and the benchmark's disc of radius 200.
 TEST(FilterSimdCore, RippleCircleWordDiscsMatchTheWalk) {
   HostArena host;
   std::mt19937 rng(77);
-  std::uniform_int_distribution<std::int32_t> phase(-50, 50), length(1, 300), amplitude(-100, 100),
-      radius(0, 90), spill(-40, 40);
-  for (int round = 0; round < 160; ++round) {
-    const bool bench = round == 0;
-    const int width = bench ? 420 : zelt_test::kSimdWidths[round % zelt_test::kSimdWidths.size()] +
-                                        (round / 15) * 5;
-    const int height = bench ? 410 : 1 + round * 7 % 60;
+  std::uniform_int_distribution<std::int32_t> phase(-50, 50), length(1, 6), amplitude(-100, 100),
+      spill(-40, 40);
+  for (int round = 0; round < 120; ++round) {
+    const bool bench = round == 0, long_period = round % 10 == 9;
+    const int width = bench || long_period
+                          ? 420
+                          : zelt_test::kSimdWidths[round % zelt_test::kSimdWidths.size()] +
+                                (round / 15) * 7;
+    const int height = bench || long_period ? 300 : 1 + 2400 / width + round % 9;
+    // Radii from a third of the bitmap's height to twice it; up to 150 for
+    // the long period, whose box then holds 256 pixels per distance.
+    std::uniform_int_distribution<std::int32_t> radius(height / 3,
+                                                       long_period ? 150 : 2 * height);
     const zelt::RippleCircleArgs args =
-        bench ? zelt::RippleCircleArgs{210, 205, 0, 16, 50, 200}
+        bench ? zelt::RippleCircleArgs{210, 150, 0, 16, 50, 200}
               : zelt::RippleCircleArgs{width / 2 + spill(rng), height / 2 + spill(rng), phase(rng),
-                                       length(rng), round % 9 == 8 ? 100 : amplitude(rng),
-                                       round % 13 == 12 ? 400 : radius(rng)};
+                                       long_period ? 1000 : length(rng),
+                                       round % 9 == 8 ? 100 : amplitude(rng), radius(rng)};
     ASSERT_TRUE(ripple_circle_matches_walk(host, width, height, args, round)) << "round " << round;
   }
 }

@@ -216,9 +216,12 @@ bool ripple_circle_run(const BitmapView& view, const RippleCircleArgs& a, Isa is
   for (std::int64_t j = n; j < n + kRippleCirclePadding; ++j) by_distance[j] = 1.0f;
   // The integer route's words, where every factor that occurs has one:
   // found per step of the period when the distances cover a whole one, else
-  // per distance. Without them (or without their memory) the float factors
-  // give the same bytes.
-  const auto make_words = pick(isa, nullptr, ripple_circle_words_avx2);
+  // per distance, and only where checking them (256 bytes each) costs less
+  // than a pass over the box. Without them (or without their memory) the
+  // float factors give the same bytes.
+  const std::int64_t to_check = std::min<std::int64_t>(n, a.length);
+  const bool worth_words = (to_check << 8) <= (box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1);
+  const auto make_words = worth_words ? pick(isa, nullptr, ripple_circle_words_avx2) : nullptr;
   const std::uint64_t word_count =
       make_words != nullptr ? static_cast<std::uint64_t>(n + kRippleCirclePadding) : 0;
   ScratchBuffer words_buffer(word_count, sizeof(std::uint32_t));
