@@ -316,16 +316,34 @@ std::int32_t ripple_circle_row_sse2(std::uint8_t* p, std::int32_t x, std::int32_
 std::int32_t ripple_circle_row_avx2(std::uint8_t* p, std::int32_t x, std::int32_t x1, float cx,
                                     float dy2, std::int32_t radius, const float* by_distance,
                                     std::int64_t d_min, std::int64_t n) noexcept;
-// The mirrored walk's AVX2 steps. ripple_circle_factors_avx2 writes to g[i], for
-// i in 0 .. count − 1 rounded up to a multiple of 8, the factor of a pixel
-// at column offset k = k_lo + i from the centre in a row whose squared
-// offset is dy2 (1 where d > radius or outside the table); exact for
-// offsets below 2^23. ripple_circle_apply_avx2 scales count pixels from p by
-// f[0 .. count − 1], reading up to 8 entries past the last.
-void ripple_circle_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
-                                std::int32_t radius, const float* by_distance, std::int64_t d_min,
-                                std::int64_t n) noexcept;
+// The mirrored walk's AVX2 steps. ripple_circle_factors_avx2 writes, for i
+// in 0 .. count − 1 rounded up to a multiple of 8, the factor of a pixel at
+// column offset k = k_lo + i from the centre in a row whose squared offset
+// is dy2 (1 where d > radius or outside the table) to g[i] where g is not
+// null, and to rev_end[−1 − i] where rev_end is not null; exact for offsets
+// below 2^23. ripple_circle_apply_avx2 scales count
+// pixels from p by f[0 .. count − 1], reading up to 8 entries past the
+// last.
+void ripple_circle_factors_avx2(float* g, float* rev_end, std::int32_t k_lo, std::int32_t count,
+                                float dy2, std::int32_t radius, const float* by_distance,
+                                std::int64_t d_min, std::int64_t n) noexcept;
 void ripple_circle_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noexcept;
+// The same walk in 16-bit integers: a factor m becomes the word w (kept
+// twice, w | w << 16) for which min(255, (2b · w) >> 16) equals the byte
+// rule's result at every byte b, checked over all 256 bytes.
+// ripple_circle_words_avx2 finds the words of count factors, false where a
+// factor has none (every factor of 2 or more). The word factors and the
+// word apply work as the float ones, with kRippleCircleIdentityWord (2^15,
+// which keeps every byte) in place of 1.
+inline constexpr std::uint32_t kRippleCircleIdentityWord = 0x80008000u;
+bool ripple_circle_words_avx2(const float* factors, std::uint32_t* words,
+                              std::int64_t count) noexcept;
+void ripple_circle_word_factors_avx2(std::uint32_t* g, std::uint32_t* rev_end, std::int32_t k_lo,
+                                     std::int32_t count, float dy2, std::int32_t radius,
+                                     const std::uint32_t* words, std::int64_t d_min,
+                                     std::int64_t n) noexcept;
+void ripple_circle_apply_words_avx2(std::uint8_t* p, const std::uint32_t* f,
+                                    std::int32_t count) noexcept;
 bool ripple_circle_walk(const BitmapView& view, const RippleCircleArgs& args) noexcept;
 
 }  // namespace zelt
