@@ -8,8 +8,10 @@
 // a run go through a masked load and store, which touch no byte past them.
 // GCC 12's 512-bit intrinsics start some results from an "undefined"
 // vector that its flow analysis then reports as (maybe) uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 #include <immintrin.h>
 
 #include <cstring>
