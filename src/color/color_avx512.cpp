@@ -91,23 +91,19 @@ inline void matrix_rows(const Z* x, const __m512 (&w)[9], Rows* out, int k, cons
 }
 
 // Runs of sixteen side by side, so that the chained rows' waits overlap:
-// four on x86-64, two on 32-bit x86 with its eight vector registers.
+// four on x86-64. On 32-bit x86, with its eight vector registers, sepia
+// runs one (two spill enough to halve its speed on a bitmap larger than
+// the cache) and the second matrix two (one leaves its longer chain, with
+// the test, waiting).
 #if defined(__i386__)
-constexpr int kRuns = 2, kCarmimRuns = 2;
+constexpr int kRuns = 1, kCarmimRuns = 2;
 #else
 constexpr int kRuns = 4, kCarmimRuns = 4;
 #endif
 
-// The pixels kAhead bytes on are asked for ahead of their turn: at this
-// speed the hardware's own prefetch, which stops at each 4 KiB page, falls
-// behind where the pixels come from memory (a bitmap larger than the cache,
-// and small pages, as the DLL's host memory may be).
-constexpr std::ptrdiff_t kAhead = 8192;
-
 template <int kRuns, class MapRuns>
 inline void each_runs(std::uint8_t* p, std::size_t n, const MapRuns& map_runs) noexcept {
   for (; n >= 16 * kRuns; n -= 16 * kRuns, p += 64 * kRuns) {
-    for (int i = 0; i < kRuns; ++i) prefetch_at<true>(p + 64 * i, kAhead);
     Z x[kRuns];
     for (int i = 0; i < kRuns; ++i) x[i] = load(p + 64 * i);
     map_runs(x, kRuns, p);
