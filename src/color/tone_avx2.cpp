@@ -49,22 +49,107 @@ void color_greyscale_avx2(std::uint8_t* p, std::size_t n) noexcept {
   });
 }
 
-// (77·b0 + 150·b1 + 29·b2) >> 8; the weighted sum is at most 65280 and
-// stays in the low 16 bits of its lane.
+// g = (77·b0 + 150·b1 + 29·b2) >> 8 from one byte-pair multiply. 150 does
+// not fit a signed byte weight, so vpmaddubsw weighs b1 with 150 − 256 =
+// −106 and the missing 256·b1 is the pixel's own byte 1 in place (its
+// word masked to 0xFF00): per pixel the low word becomes 77·b0 − 106·b1
+// (−27030..19635, no saturation) + 256·b1, the high word 29·b2 (alpha
+// weighs 0), and vpmaddwd adds the two words. The low word may leave the
+// signed 16-bit range, but every step is exact modulo 2^16, and the sum
+// s ≤ 65280 is below 2^16, so the lane's low 16 bits are s and g is its
+// byte 1. The alpha word goes back beside it and one byte shuffle copies
+// g into bytes 0, 1 and 2.
 void color_monochrome_avx2(std::uint8_t* p, std::size_t n) noexcept {
-  each_eight(p, n, [](V x) {
-    const V s = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi16(byte_lane(x, 0), _mm256_set1_epi32(77)),
-                         _mm256_mullo_epi16(byte_lane(x, 1), _mm256_set1_epi32(150))),
-        _mm256_mullo_epi16(byte_lane(x, 2), _mm256_set1_epi32(29)));
-    return grey_pixel(x, _mm256_srli_epi32(s, 8));
+  const V weights = _mm256_set1_epi32(77 | static_cast<std::uint8_t>(-106) << 8 | 29 << 16);
+  const V byte1 = _mm256_set1_epi32(0xFF00);
+  const V ones = _mm256_set1_epi16(1);
+  const V spread = _mm256_setr_epi8(1, 1, 1, 3, 5, 5, 5, 7, 9, 9, 9, 11, 13, 13, 13, 15, 1, 1, 1, 3,
+                                    5, 5, 5, 7, 9, 9, 9, 11, 13, 13, 13, 15);
+  each_eight(p, n, [=](V x) {
+    const V low = _mm256_add_epi16(_mm256_maddubs_epi16(x, weights), _mm256_and_si256(x, byte1));
+    const V s = _mm256_madd_epi16(low, ones);
+    return _mm256_shuffle_epi8(_mm256_blend_epi16(s, x, 0xAA), spread);
   });
 }
 
-// Rows in 32-bit lanes, products and sums wrapping as the rule's do; a row
-// stores the low 8 bits of min(s, 255): 255 where s >= 255, otherwise the
-// low 8 bits of s.
+namespace {
+
+// Bytes (a, b) of a 16-bit word in every word.
+V byte_pair(std::int32_t a, std::int32_t b) noexcept {
+  return _mm256_set1_epi16(static_cast<short>(static_cast<std::uint8_t>(a) |
+                                              static_cast<std::uint8_t>(b) << 8));
+}
+
+// Runs of sixteen pixels side by side, as in the matrices below: two on
+// x86-64, one on 32-bit x86 with its eight vector registers.
+#if defined(__i386__)
+constexpr int kBustRuns = 1;
+#else
+constexpr int kBustRuns = 2;
+#endif
+
+// Byte weights (bust_byte_weights), sixteen pixels per run as two planes
+// of 16-bit words: `low` holds bytes (b0, b1) of each pixel, `high` bytes
+// (b2, alpha); lane i of a plane has pixel i of the first eight in its low
+// word and pixel i of the next eight in its high word. A row's sum is then
+// the low plane's byte pair times (w0, w1) plus the high plane's times
+// (w2, 0): two vpmaddubsw and a 16-bit addition for sixteen pixels.
+// min(s, 255) has the row's byte in its low byte (255 from 255 up, the low
+// 8 bits of s below), which goes in place of byte 0 or 1 of `low` or byte 2
+// of `high`; row 2 reads the new byte 0 from `low`, row 3 the new bytes 0
+// and 1. The last n mod 16 pixels run through the eight-pixel form of the
+// same rows (each_eight), whose pairs are added in 32-bit lanes.
+void bust_byte_rows(std::uint8_t* p, std::size_t n, const std::int32_t* m) noexcept {
+  const V w01[3] = {byte_pair(m[0], m[1]), byte_pair(m[3], m[4]), byte_pair(m[6], m[7])};
+  const V w2[3] = {byte_pair(m[2], 0), byte_pair(m[5], 0), byte_pair(m[8], 0)};
+  const V limit = _mm256_set1_epi16(255);
+  const V low_byte = _mm256_set1_epi16(0x00FF), high_byte = _mm256_set1_epi16(static_cast<short>(0xFF00));
+  const auto row = [&](V low, V high, int r) {
+    return _mm256_min_epi16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(low, w01[r]), _mm256_maddubs_epi16(high, w2[r])), limit);
+  };
+  constexpr std::size_t kStep = 16 * kBustRuns;
+  for (; n >= kStep; n -= kStep, p += 4 * kStep) {
+    V low[kBustRuns], high[kBustRuns];
+    for (int k = 0; k < kBustRuns; ++k) {
+      const V a = load(p + 64 * k), b = load(p + 64 * k + 32);
+      low[k] = _mm256_blend_epi16(a, _mm256_slli_epi32(b, 16), 0xAA);
+      high[k] = _mm256_blend_epi16(_mm256_srli_epi32(a, 16), b, 0xAA);
+    }
+    for (int k = 0; k < kBustRuns; ++k) low[k] = _mm256_blendv_epi8(low[k], row(low[k], high[k], 0), low_byte);
+    for (int k = 0; k < kBustRuns; ++k)
+      low[k] = _mm256_blendv_epi8(low[k], _mm256_slli_epi16(row(low[k], high[k], 1), 8), high_byte);
+    for (int k = 0; k < kBustRuns; ++k) high[k] = _mm256_blendv_epi8(high[k], row(low[k], high[k], 2), low_byte);
+    for (int k = 0; k < kBustRuns; ++k) {
+      store(p + 64 * k, _mm256_blend_epi16(low[k], _mm256_slli_epi32(high[k], 16), 0xAA));
+      store(p + 64 * k + 32, _mm256_blend_epi16(_mm256_srli_epi32(low[k], 16), high[k], 0xAA));
+    }
+  }
+  V wb[3];
+  for (int r = 0; r < 3; ++r)
+    wb[r] = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint8_t>(m[3 * r]) |
+                                               static_cast<std::uint32_t>(static_cast<std::uint8_t>(m[3 * r + 1])) << 8 |
+                                               static_cast<std::uint32_t>(static_cast<std::uint8_t>(m[3 * r + 2])) << 16));
+  const V ones = _mm256_set1_epi16(1), k255 = _mm256_set1_epi32(255);
+  const auto row8 = [&](V x, int r) {
+    return _mm256_min_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(x, wb[r]), ones), k255);
+  };
+  const V at0 = _mm256_set1_epi32(0xFF), at1 = _mm256_set1_epi32(0xFF00), at2 = _mm256_set1_epi32(0xFF0000);
+  each_eight(p, n, [&](V x) {
+    x = _mm256_blendv_epi8(x, row8(x, 0), at0);
+    x = _mm256_blendv_epi8(x, _mm256_slli_epi32(row8(x, 1), 8), at1);
+    return _mm256_blendv_epi8(x, _mm256_slli_epi32(row8(x, 2), 16), at2);
+  });
+}
+
+}  // namespace
+
+// Byte weights run through bust_byte_rows. Any other weights: rows in
+// 32-bit lanes, products and sums wrapping as the rule's do; a row stores
+// the low 8 bits of min(s, 255): 255 where s >= 255, otherwise the low 8
+// bits of s.
 void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noexcept {
+  if (bust_byte_weights(m)) return bust_byte_rows(p, n, m);
   V w[9];
   for (int i = 0; i < 9; ++i) w[i] = _mm256_set1_epi32(m[i]);
   const V k255 = _mm256_set1_epi32(255);
@@ -74,35 +159,6 @@ void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noex
                                  _mm256_mullo_epi32(w[3 * r + 2], b2));
     return _mm256_and_si256(_mm256_min_epi32(s, k255), k255);
   };
-  // Weights of magnitude up to 42 fit signed bytes and keep every product
-  // and sum within the signed 16-bit range (3 · 255 · 42 = 32130), where
-  // the byte-pair products of vpmaddubsw give the same sums: per pixel
-  // (w0·b0 + w1·b1) and (w2·b2 + 0·alpha), added into one 32-bit lane.
-  bool small = true;
-  for (int i = 0; i < 9; ++i) small = small && m[i] >= -42 && m[i] <= 42;
-  if (small) {
-    V wb[3];
-    for (int r = 0; r < 3; ++r) {
-      const std::uint32_t packed = static_cast<std::uint8_t>(m[3 * r]) |
-                                   static_cast<std::uint32_t>(static_cast<std::uint8_t>(m[3 * r + 1])) << 8 |
-                                   static_cast<std::uint32_t>(static_cast<std::uint8_t>(m[3 * r + 2])) << 16;
-      wb[r] = _mm256_set1_epi32(static_cast<int>(packed));
-    }
-    const V ones = _mm256_set1_epi16(1);
-    // min(s, 255) has the row's byte in its low byte: 255 from 255 up, the
-    // low 8 bits of s below. vpblendvb puts it in place of byte r.
-    const auto row8 = [&](V x, int r) {
-      return _mm256_min_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(x, wb[r]), ones), k255);
-    };
-    const V at0 = _mm256_set1_epi32(0xFF), at1 = _mm256_set1_epi32(0xFF00),
-            at2 = _mm256_set1_epi32(0xFF0000);
-    each_eight(p, n, [&](V x) {
-      x = _mm256_blendv_epi8(x, row8(x, 0), at0);
-      x = _mm256_blendv_epi8(x, _mm256_slli_epi32(row8(x, 1), 8), at1);
-      return _mm256_blendv_epi8(x, _mm256_slli_epi32(row8(x, 2), 16), at2);
-    });
-    return;
-  }
   each_eight(p, n, [&](V x) { return chained_rows(x, row); });
 }
 
