@@ -90,20 +90,25 @@ constexpr int kBustRuns = 2;
 
 // Byte weights (bust_byte_weights), sixteen pixels per run as two planes
 // of 16-bit words: `low` holds bytes (b0, b1) of each pixel, `high` bytes
-// (b2, alpha); lane i of a plane has pixel i of the first eight in its low
-// word and pixel i of the next eight in its high word. A row's sum is then
-// the low plane's byte pair times (w0, w1) plus the high plane's times
-// (w2, 0): two vpmaddubsw and a 16-bit addition for sixteen pixels.
-// min(s, 255) has the row's byte in its low byte (255 from 255 up, the low
-// 8 bits of s below), which goes in place of byte 0 or 1 of `low` or byte 2
-// of `high`; row 2 reads the new byte 0 from `low`, row 3 the new bytes 0
-// and 1. The last n mod 16 pixels run through the eight-pixel form of the
-// same rows (each_eight), whose pairs are added in 32-bit lanes.
+// (b2, alpha), each 128-bit half of a plane the words of four pixels of
+// the first eight and then of the same four of the next eight, so that
+// vpunpcklwd / vpunpckhwd of the two planes give back the pixels in memory
+// order. A row's sum is the low plane's byte pair times (w0, w1) plus the
+// high plane's times (w2, 0): two vpmaddubsw and a 16-bit addition for
+// sixteen pixels. min(s, 255) has the row's byte in its low byte (255 from
+// 255 up, the low 8 bits of s below), which goes in place of byte 0 or 1 of
+// `low` or byte 2 of `high`; row 2 reads the new byte 0 from `low`, row 3
+// the new bytes 0 and 1. The last n mod 16 pixels run through the
+// eight-pixel form of the same rows (each_eight), whose pairs are added in
+// 32-bit lanes.
 void bust_byte_rows(std::uint8_t* p, std::size_t n, const std::int32_t* m) noexcept {
   const V w01[3] = {byte_pair(m[0], m[1]), byte_pair(m[3], m[4]), byte_pair(m[6], m[7])};
   const V w2[3] = {byte_pair(m[2], 0), byte_pair(m[5], 0), byte_pair(m[8], 0)};
   const V limit = _mm256_set1_epi16(255);
   const V low_byte = _mm256_set1_epi16(0x00FF), high_byte = _mm256_set1_epi16(static_cast<short>(0xFF00));
+  // Per half: the low words of its four pixels, then their high words.
+  const V words = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 0, 1, 4, 5, 8, 9,
+                                   12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
   const auto row = [&](V low, V high, int r) {
     return _mm256_min_epi16(
         _mm256_add_epi16(_mm256_maddubs_epi16(low, w01[r]), _mm256_maddubs_epi16(high, w2[r])), limit);
@@ -112,17 +117,17 @@ void bust_byte_rows(std::uint8_t* p, std::size_t n, const std::int32_t* m) noexc
   for (; n >= kStep; n -= kStep, p += 4 * kStep) {
     V low[kBustRuns], high[kBustRuns];
     for (int k = 0; k < kBustRuns; ++k) {
-      const V a = load(p + 64 * k), b = load(p + 64 * k + 32);
-      low[k] = _mm256_blend_epi16(a, _mm256_slli_epi32(b, 16), 0xAA);
-      high[k] = _mm256_blend_epi16(_mm256_srli_epi32(a, 16), b, 0xAA);
+      const V a = _mm256_shuffle_epi8(load(p + 64 * k), words), b = _mm256_shuffle_epi8(load(p + 64 * k + 32), words);
+      low[k] = _mm256_unpacklo_epi64(a, b);
+      high[k] = _mm256_unpackhi_epi64(a, b);
     }
     for (int k = 0; k < kBustRuns; ++k) low[k] = _mm256_blendv_epi8(low[k], row(low[k], high[k], 0), low_byte);
     for (int k = 0; k < kBustRuns; ++k)
       low[k] = _mm256_blendv_epi8(low[k], _mm256_slli_epi16(row(low[k], high[k], 1), 8), high_byte);
     for (int k = 0; k < kBustRuns; ++k) high[k] = _mm256_blendv_epi8(high[k], row(low[k], high[k], 2), low_byte);
     for (int k = 0; k < kBustRuns; ++k) {
-      store(p + 64 * k, _mm256_blend_epi16(low[k], _mm256_slli_epi32(high[k], 16), 0xAA));
-      store(p + 64 * k + 32, _mm256_blend_epi16(_mm256_srli_epi32(low[k], 16), high[k], 0xAA));
+      store(p + 64 * k, _mm256_unpacklo_epi16(low[k], high[k]));
+      store(p + 64 * k + 32, _mm256_unpackhi_epi16(low[k], high[k]));
     }
   }
   V wb[3];
