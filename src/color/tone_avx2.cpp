@@ -89,45 +89,49 @@ constexpr int kBustRuns = 2;
 #endif
 
 // Byte weights (bust_byte_weights), sixteen pixels per run as two planes
-// of 16-bit words: `low` holds bytes (b0, b1) of each pixel, `high` bytes
-// (b2, alpha), each 128-bit half of a plane the words of four pixels of
-// the first eight and then of the same four of the next eight, so that
-// vpunpcklwd / vpunpckhwd of the two planes give back the pixels in memory
-// order. A row's sum is the low plane's byte pair times (w0, w1) plus the
-// high plane's times (w2, 0): two vpmaddubsw and a 16-bit addition for
-// sixteen pixels. min(s, 255) has the row's byte in its low byte (255 from
-// 255 up, the low 8 bits of s below), which goes in place of byte 0 or 1 of
-// `low` or byte 2 of `high`; row 2 reads the new byte 0 from `low`, row 3
-// the new bytes 0 and 1. The last n mod 16 pixels run through the
-// eight-pixel form of the same rows (each_eight), whose pairs are added in
-// 32-bit lanes.
+// of 16-bit words: `b12` holds bytes (b1, b2) of each pixel, `b0a` bytes
+// (b0, alpha), each 128-bit half of a plane the words of four pixels of
+// the first eight and then of the same four of the next eight. Products of
+// a plane's byte pairs and a pair of weights (vpmaddubsw) and one 16-bit
+// addition give a row's sum for sixteen pixels:
+//   row 1: b12 · (w1, w2) + b0a · (w0, 0),
+//   row 2: b12 · (w4, w5) + q0 · (w3, 0),
+//   row 3: b12 · (0, w8) + (q0, q1) · (w6, w7),
+// where q0 and q1 are the new bytes 0 and 1. A row's min(s, 255) has its
+// byte in the low byte (255 from 255 up, the low 8 bits of s below) and
+// anything in the high byte, which weight 0 drops: row 2 reads q0 from row
+// 1's word as it is. (q0, q1) are the new pixels' low words, and row 3's
+// byte in place of b0 makes their high words (q2, alpha), so vpunpcklwd /
+// vpunpckhwd of the two give back the pixels in memory order. The last n
+// mod 16 pixels run through the eight-pixel form of the same rows
+// (each_eight), whose pairs are added in 32-bit lanes.
 void bust_byte_rows(std::uint8_t* p, std::size_t n, const std::int32_t* m) noexcept {
-  const V w01[3] = {byte_pair(m[0], m[1]), byte_pair(m[3], m[4]), byte_pair(m[6], m[7])};
-  const V w2[3] = {byte_pair(m[2], 0), byte_pair(m[5], 0), byte_pair(m[8], 0)};
+  const V w12[3] = {byte_pair(m[1], m[2]), byte_pair(m[4], m[5]), byte_pair(0, m[8])};
+  const V w0 = byte_pair(m[0], 0), w3 = byte_pair(m[3], 0), w67 = byte_pair(m[6], m[7]);
   const V limit = _mm256_set1_epi16(255);
   const V low_byte = _mm256_set1_epi16(0x00FF), high_byte = _mm256_set1_epi16(static_cast<short>(0xFF00));
-  // Per half: the low words of its four pixels, then their high words.
-  const V words = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15, 0, 1, 4, 5, 8, 9,
-                                   12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
-  const auto row = [&](V low, V high, int r) {
+  // Per half: the (b0, alpha) words of its four pixels, then their (b1, b2).
+  const V words = _mm256_setr_epi8(0, 3, 4, 7, 8, 11, 12, 15, 1, 2, 5, 6, 9, 10, 13, 14, 0, 3, 4, 7, 8, 11,
+                                   12, 15, 1, 2, 5, 6, 9, 10, 13, 14);
+  const auto row = [&](V b12, V w, V other, V other_w) {
     return _mm256_min_epi16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(low, w01[r]), _mm256_maddubs_epi16(high, w2[r])), limit);
+        _mm256_add_epi16(_mm256_maddubs_epi16(b12, w), _mm256_maddubs_epi16(other, other_w)), limit);
   };
   constexpr std::size_t kStep = 16 * kBustRuns;
   for (; n >= kStep; n -= kStep, p += 4 * kStep) {
-    V low[kBustRuns], high[kBustRuns];
+    V b12[kBustRuns], b0a[kBustRuns], q0[kBustRuns], q01[kBustRuns];
     for (int k = 0; k < kBustRuns; ++k) {
       const V a = _mm256_shuffle_epi8(load(p + 64 * k), words), b = _mm256_shuffle_epi8(load(p + 64 * k + 32), words);
-      low[k] = _mm256_unpacklo_epi64(a, b);
-      high[k] = _mm256_unpackhi_epi64(a, b);
+      b0a[k] = _mm256_unpacklo_epi64(a, b);
+      b12[k] = _mm256_unpackhi_epi64(a, b);
     }
-    for (int k = 0; k < kBustRuns; ++k) low[k] = _mm256_blendv_epi8(low[k], row(low[k], high[k], 0), low_byte);
+    for (int k = 0; k < kBustRuns; ++k) q0[k] = row(b12[k], w12[0], b0a[k], w0);
     for (int k = 0; k < kBustRuns; ++k)
-      low[k] = _mm256_blendv_epi8(low[k], _mm256_slli_epi16(row(low[k], high[k], 1), 8), high_byte);
-    for (int k = 0; k < kBustRuns; ++k) high[k] = _mm256_blendv_epi8(high[k], row(low[k], high[k], 2), low_byte);
+      q01[k] = _mm256_blendv_epi8(q0[k], _mm256_slli_epi16(row(b12[k], w12[1], q0[k], w3), 8), high_byte);
     for (int k = 0; k < kBustRuns; ++k) {
-      store(p + 64 * k, _mm256_unpacklo_epi16(low[k], high[k]));
-      store(p + 64 * k + 32, _mm256_unpackhi_epi16(low[k], high[k]));
+      const V q2a = _mm256_blendv_epi8(b0a[k], row(b12[k], w12[2], q01[k], w67), low_byte);
+      store(p + 64 * k, _mm256_unpacklo_epi16(q01[k], q2a));
+      store(p + 64 * k + 32, _mm256_unpackhi_epi16(q01[k], q2a));
     }
   }
   V wb[3];
