@@ -58,18 +58,26 @@ void color_greyscale_avx2(std::uint8_t* p, std::size_t n) noexcept {
 // signed 16-bit range, but every step is exact modulo 2^16, and the sum
 // s ≤ 65280 is below 2^16, so the lane's low 16 bits are s and g is its
 // byte 1. The alpha word goes back beside it and one byte shuffle copies
-// g into bytes 0, 1 and 2.
+// g into bytes 0, 1 and 2. Sixteen pixels a step, both loads before the
+// stores: a bitmap larger than the cache then streams as fast as the
+// inversion's.
 void color_monochrome_avx2(std::uint8_t* p, std::size_t n) noexcept {
   const V weights = _mm256_set1_epi32(77 | static_cast<std::uint8_t>(-106) << 8 | 29 << 16);
   const V byte1 = _mm256_set1_epi32(0xFF00);
   const V ones = _mm256_set1_epi16(1);
   const V spread = _mm256_setr_epi8(1, 1, 1, 3, 5, 5, 5, 7, 9, 9, 9, 11, 13, 13, 13, 15, 1, 1, 1, 3,
                                     5, 5, 5, 7, 9, 9, 9, 11, 13, 13, 13, 15);
-  each_eight(p, n, [=](V x) {
+  const auto grey = [=](V x) {
     const V low = _mm256_add_epi16(_mm256_maddubs_epi16(x, weights), _mm256_and_si256(x, byte1));
     const V s = _mm256_madd_epi16(low, ones);
     return _mm256_shuffle_epi8(_mm256_blend_epi16(s, x, 0xAA), spread);
-  });
+  };
+  for (; n >= 16; n -= 16, p += 64) {
+    const V a = load(p), b = load(p + 32);
+    store(p, grey(a));
+    store(p + 32, grey(b));
+  }
+  each_eight(p, n, grey);
 }
 
 namespace {
