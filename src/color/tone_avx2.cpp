@@ -121,9 +121,9 @@ void bust_byte_rows(std::uint8_t* p, std::size_t n, const std::int32_t* m) noexc
   // Per half: the (b0, alpha) words of its four pixels, then their (b1, b2).
   const V words = _mm256_setr_epi8(0, 3, 4, 7, 8, 11, 12, 15, 1, 2, 5, 6, 9, 10, 13, 14, 0, 3, 4, 7, 8, 11,
                                    12, 15, 1, 2, 5, 6, 9, 10, 13, 14);
-  const auto row = [&](V b12, V w, V other, V other_w) {
+  const auto row = [&](V pairs, V w, V other, V other_w) {
     return _mm256_min_epi16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(b12, w), _mm256_maddubs_epi16(other, other_w)), limit);
+        _mm256_add_epi16(_mm256_maddubs_epi16(pairs, w), _mm256_maddubs_epi16(other, other_w)), limit);
   };
   constexpr std::size_t kStep = 16 * kBustRuns;
   for (; n >= kStep; n -= kStep, p += 4 * kStep) {
