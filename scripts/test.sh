@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every suite: native, native with only the scalar rules,
-# native with the fast paths capped at SSE2, ASan + UBSan, the Win32 DLL
-# with its suites under wine (as built, and capped at SSE2), the installed
+# native with the fast paths capped at SSE2 and at AVX2 (without the 512-bit
+# forms), ASan + UBSan, the Win32 DLL with its suites under wine (as built,
+# and capped at SSE2 and at AVX2), the installed
 # package with its consumers, the WebAssembly build (digests under node, the
 # playground in headless Chromium), and a short fuzz run of every export
 # family.
@@ -21,7 +22,7 @@ run_ctest() {
   passed=$((passed + ${n:-0}))
 }
 
-for preset in native scalar sse2 asan; do
+for preset in native scalar sse2 avx2 asan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
@@ -29,8 +30,8 @@ for preset in native scalar sse2 asan; do
 done
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap 'for p in win32 win32-sse2; do WINEPREFIX="$PWD/build/$p/wineprefix" wineserver -k 2>/dev/null || true; done' EXIT
-for preset in win32 win32-sse2; do
+trap 'for p in win32 win32-sse2 win32-avx2; do WINEPREFIX="$PWD/build/$p/wineprefix" wineserver -k 2>/dev/null || true; done' EXIT
+for preset in win32 win32-sse2 win32-avx2; do
   echo "== $preset (under wine)"
   export WINEPREFIX="$PWD/build/$preset/wineprefix"
   cmake --preset "$preset" >/dev/null
