@@ -214,7 +214,7 @@ struct NormalKernel {
 // and u = 0 fall out of the formula. Below opacity 255 the source factor
 // 256·u + 1 and the source with u for alpha are byte blends of the raw
 // coverage product, whose high byte is u; the destination factor
-// 256·(255 − u) + 1 is 65282 minus the source one.
+// 256·(255 − u) + 1 is the source one with its high byte inverted.
 template <bool kFullOpacity>
 struct BltKernel {
   V op256_1;
@@ -228,14 +228,14 @@ struct BltKernel {
       s_factor = _mm256_blendv_epi8(u_raw, set16(1), set16(0x00FF));
       source = _mm256_blendv_epi8(s, u_raw, alpha_bytes());
     }
-    const V d_factor = _mm256_sub_epi16(set16(65282), s_factor);         // 256·(255 − u) + 1
+    const V odd_bytes = set16(static_cast<std::int32_t>(0xFF00));
+    const V d_factor = _mm256_xor_si256(s_factor, odd_bytes);            // 256·(255 − u) + 1
     const V d_factor_odd = _mm256_or_si256(d_factor, alpha_bytes());     // 256·255 + 1 for D3
     const V even = _mm256_adds_epu8(product_high(even_twice(source), s_factor),
                                     product_high(even_twice(d), d_factor));
     const V odd = _mm256_adds_epu8(product_high(odd_twice(source), s_factor),
                                    product_high(odd_twice(d), d_factor_odd));
-    const V out = _mm256_blendv_epi8(_mm256_srli_epi16(even, 8), odd,
-                                     set16(static_cast<std::int32_t>(0xFF00)));
+    const V out = _mm256_blendv_epi8(_mm256_srli_epi16(even, 8), odd, odd_bytes);
     return pick_by_alpha_byte(_mm256_cmpeq_epi8(d, _mm256_setzero_si256()), source, out);
   }
 };
