@@ -15,8 +15,14 @@ through just before it, outside the timing (bench/cases.h). An export and
 its reference count the same pixels, those the export can change; the
 ripple circle is counted over its disc, its peer over the disc's box.
 The whole-bitmap exports are also timed at 3840 × 2160 and judged against
-their own ns/px at 1920 × 1080. A filtered run lists the targets it could
-not judge; progress goes to stderr.
+their own ns/px at 1920 × 1080. The two sizes are not the same regime for
+memory: a 1920 × 1080 bitmap (8.3 MB, source and destination together at
+most 17 MB) stays in a last-level cache of 32 MB between the warm calls,
+while a 3840 × 2160 one (33 MB) streams from memory, so memcpy itself slows
+down by its own ratio (about 1.8 to 2.5 here). The scaling table prints that
+ratio and each export's ratio over it (×mcpy, the memory-bound floor), and
+names the misses that scale no worse than memcpy. A filtered run lists the
+targets it could not judge; progress goes to stderr.
 
 The machine is shared and noisy: every figure is the median of the
 repetitions, the repetitions of all cases are interleaved over the run, and
@@ -328,7 +334,7 @@ def main():
     names = native_case_names(args) or {s: list(n) for s, n in native.items()}
     with_target = [c for c in names.get(args.size, []) if is_export(c) and target(c)[0]]
     scaled = [c for c in names.get(args.scaling_size, []) if is_export(c)]
-    judged = {"native": set(), "DLL": set()}
+    judged = {"native": set(), "DLL": set(), "at floor": set()}
     missed = []
 
     for size in sorted(native, key=size_key):
@@ -383,6 +389,10 @@ def main():
             mine = [c for b, s, c in missed if b == build and s == size]
             if mine:
                 parts.append("at %s: %s" % (size, grouped(mine, cases)))
+            floor = [c for c in mine if (build, size, c) in judged["at floor"]]
+            if floor:
+                parts.append("of these at the memory floor (scaling no worse than memcpy): %s"
+                             % grouped(floor, cases))
         if parts:
             print("  %s, %s" % (build, "; ".join(parts)))
     # What a filtered run, a run without the DLL or a missing reference
@@ -421,26 +431,62 @@ def limit_text(limit):
 
 def report_scaling(size, n, d, n_base, d_base, args, judged, missed):
     """The whole-bitmap exports at the scaling size against their own ns/px
-    at the judged size."""
-    print("\n== %s  (scaling: ns/px against the same case at %s, target ≤%.1f)" %
-          (size, args.size, SCALING_LIMIT))
-    head = "%-46s %9s %9s %7s %5s | %9s %9s %7s %5s" % (
-        "export case", "ns/px", args.size, "×", "met", "DLL", args.size, "×", "met")
+    at the judged size. Beside each ratio, that ratio over memcpy's own
+    (memcpy at the scaling size over memcpy at the judged size, same build,
+    same run): the memory-bound floor. A bitmap at the judged size stays in
+    the last-level cache between calls while one at the scaling size streams
+    from memory, so memcpy itself slows down by about its ratio; an export at
+    or below ×mcpy 1.0 scales no worse than memcpy. The target is judged on
+    the plain ratio all the same; a miss at the floor is marked so."""
+    floor = scaling_ratio(n, n_base, "memcpy")
+    d_floor = scaling_ratio(d, d_base, "memcpy")
+    print("\n== %s  (scaling: ns/px against the same case at %s, target ≤%.1f; "
+          "memcpy scales %s native, %s DLL)" %
+          (size, args.size, SCALING_LIMIT, fmt(floor), fmt(d_floor)))
+    head = "%-46s %9s %9s %7s %7s %5s | %9s %9s %7s %7s %5s" % (
+        "export case", "ns/px", args.size, "×", "×mcpy", "met",
+        "DLL", args.size, "×", "×mcpy", "met")
     print(head)
     print("-" * len(head))
     for case in n:
         if not is_export(case):
             continue
-        r = ratio({"a": n[case], "b": n_base[case]}, "a", "b") if case in n_base else None
-        dr = ratio({"a": d[case], "b": d_base[case]}, "a", "b") \
-            if case in d and case in d_base else None
+        r = scaling_ratio(n, n_base, case)
+        dr = scaling_ratio(d, d_base, case)
         ok = None if r is None else r <= SCALING_LIMIT
         d_ok = None if dr is None else dr <= SCALING_LIMIT
-        print("%-46s %9s %9s %7s %5s | %9s %9s %7s %5s" % (
-            label(case)[:46], unit(n[case]), unit(n_base.get(case)), fmt(r), MARK[ok],
-            unit(d.get(case)), unit(d_base.get(case)), fmt(dr), MARK[d_ok]))
+        print("%-46s %9s %9s %7s %7s %5s | %9s %9s %7s %7s %5s" % (
+            label(case)[:46], unit(n[case]), unit(n_base.get(case)), fmt(r),
+            fmt(over(r, floor)), verdict_text(ok, r, floor),
+            unit(d.get(case)), unit(d_base.get(case)), fmt(dr),
+            fmt(over(dr, d_floor)), verdict_text(d_ok, dr, d_floor)))
         note_verdicts(size, case, ok, d_ok, judged, missed)
+        for build, verdict, x, f in (("native", ok, r, floor), ("DLL", d_ok, dr, d_floor)):
+            if verdict is False and at_floor(x, f):
+                judged["at floor"].add((build, size, case))
     print_anchors(n)
+    print("met: 'floor' is a miss whose ratio is at most memcpy's (×mcpy ≤ 1.00)")
+
+
+def scaling_ratio(results, base, case):
+    """ns/px of `case` in `results` over its ns/px in `base`, or None."""
+    if case not in results or case not in base:
+        return None
+    return per_unit(results[case]) / per_unit(base[case])
+
+
+def over(r, floor):
+    return None if r is None or floor is None else r / floor
+
+
+def at_floor(r, floor):
+    return r is not None and floor is not None and r <= floor
+
+
+def verdict_text(ok, r, floor):
+    if ok is False and at_floor(r, floor):
+        return "floor"
+    return MARK[ok]
 
 
 def note_verdicts(size, case, ok, d_ok, judged, missed):

@@ -100,15 +100,24 @@ TEST(ColorSimdCore, FixedMapsMatchOnEveryRunLength) {
   }
 }
 
+// Byte-weight matrices at the edges of that form (a row's magnitudes adding
+// up to 128, −128 alone, sums reaching ±32640) and just past them, where the
+// 32-bit lanes take over.
+const std::vector<zelt::BustMatrix> kBustEdges = {
+    {{127, 1, 0, -128, 0, 0, 64, -64, 0}},    {{-128, 0, 0, 0, -128, 0, 0, 0, -128}},
+    {{42, 43, 43, -43, 43, -42, 1, 127, 0}},  {{100, -20, 8, -1, 127, 0, 43, 42, -43}},
+    {{127, 2, 0, 0, 1, 0, 0, 0, 1}},          {{128, 0, 0, 0, 1, 0, 0, 0, 1}},
+    {{1, 0, 0, 0, 1, 0, 0, 0, -129}},         {{64, 64, 1, 0, 1, 0, 0, 0, 1}}};
+
 TEST(ColorSimdCore, BustMatchesItsRuleForEveryWeightClass) {
   if (!have_avx2()) GTEST_SKIP() << "no AVX2";
   std::mt19937 rng(3);
   std::vector<zelt::BustMatrix> matrices = {
       {{1, 0, 0, 0, 1, 0, 0, 0, 1}}, {{0, 0, 1, 0, 1, 0, 1, 0, 0}}, {{-1, 0, 0, 0, 1, 0, 0, 0, 1}},
       {{2, 0, 0, 0, 1, 0, 0, 0, 1}}, {{INT32_MAX, INT32_MIN, 7, -3, 100000, 1, 0, 0, -1}},
-      // The byte-weight form's edges: every weight at ±42, and one just past.
       {{42, 42, 42, 42, 42, 42, 42, 42, 42}}, {{-42, -42, -42, -42, -42, -42, -42, -42, -42}},
-      {{42, -42, 42, -42, 42, -42, 42, -42, 43}}, {{0, 1, 0, 1, 0, 0, 1, 1, 1}}};
+      {{0, 1, 0, 1, 0, 0, 1, 1, 1}}};
+  matrices.insert(matrices.end(), kBustEdges.begin(), kBustEdges.end());
   for (int i = 0; i < 20; ++i) {
     zelt::BustMatrix m;
     for (auto& v : m.m) v = static_cast<std::int32_t>(rng() % 7) - 3 + (i > 10 ? static_cast<std::int32_t>(rng()) : 0);
@@ -118,6 +127,18 @@ TEST(ColorSimdCore, BustMatchesItsRuleForEveryWeightClass) {
     for (const auto& run : random_runs())
       expect_matches(run, [&m](std::uint8_t* p, std::size_t n) { zelt::color_bust_avx2(p, n, m.m); },
                      [&m](std::uint32_t w) { return zelt::bust_pixel(w, m); }, "bust");
+}
+
+// With byte weights each row's byte is a function of three bytes, so every
+// colour for the benchmark's matrix, the chained swap and the edges above
+// on both sides of the byte-weight form.
+TEST(ColorSimdCore, BustWithByteWeightsMatchesItsRuleForEveryColor) {
+  if (!have_avx2()) GTEST_SKIP() << "no AVX2";
+  std::vector<zelt::BustMatrix> matrices = {{{0, 1, 0, 1, 0, 0, 1, 1, 1}}, {{0, 0, 1, 0, 1, 0, 1, 0, 0}},
+                                            kBustEdges[0], kBustEdges[1], kBustEdges[3], kBustEdges[7]};
+  for (const auto& m : matrices)
+    expect_matches_every_color([&m](std::uint8_t* p, std::size_t n) { zelt::color_bust_avx2(p, n, m.m); },
+                               [&m](std::uint32_t w) { return zelt::bust_pixel(w, m); }, "bust");
 }
 
 TEST(ColorSimdCore, SaturationAndContrastMatchTheirRulesAcrossLevels) {

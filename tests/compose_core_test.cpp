@@ -114,7 +114,8 @@ TEST(ComposeCore, CoverageOpacityAndAlphaGrowth) {
 }
 
 // A clock and generator the tests set: the clock reads kNow, seeds are
-// recorded, draws come from a script in order.
+// recorded, draws come from a script in order, from its start after each
+// seed.
 struct FakeRandom {
   static constexpr std::uint32_t kNow = 1'700'000'000u;
   static inline std::vector<std::uint32_t> seeds;
@@ -127,7 +128,10 @@ struct FakeRandom {
     draws = 0;
   }
   static std::uint32_t clock() noexcept { return kNow; }
-  static void seed(std::uint32_t s) noexcept { seeds.push_back(s); }
+  static void seed(std::uint32_t s) noexcept {
+    seeds.push_back(s);
+    draws = 0;
+  }
   static std::int32_t draw() noexcept { return script[draws++ % script.size()]; }
   static zelt::DissolveRandom source() { return {clock, seed, draw}; }
 };
@@ -188,6 +192,37 @@ TEST(ComposeCore, DissolveSeedsOnceEvenForAnEmptyRectangle) {
     zelt::blend_blt(*view, *view, CopyRect{0, 0, 0, 0, 4, 4}, mode, 128, FakeRandom::source());
   EXPECT_TRUE(FakeRandom::seeds.empty());
   EXPECT_EQ(FakeRandom::draws, 0u);
+}
+
+// Where a private run's check finds that the generator does not draw what
+// the run does, dissolve seeds again and draws one by one from the start:
+// the runtime's own check handed a draw it cannot match, and a run that
+// always refuses.
+bool refusing_open(std::uint32_t, std::int32_t (*)() noexcept, zelt::DrawRun&) noexcept {
+  return false;
+}
+
+TEST(ComposeCore, DissolveDrawsOneByOneWhereAPrivateRunIsRefused) {
+  for (const auto open : {zelt::runtime_random().open, &refusing_open}) {
+    if (open == nullptr) continue;  // the runtime's generator has no private run
+    HostArena host(1 << 16);
+    const Px mark{11, 22, 33, 44};
+    const auto dst_id = host.bitmap(8, 4, mark);
+    const auto src_id = host.bitmap(8, 4);
+    host.randomize(src_id, 7);
+    const auto dst = zelt::resolve_bitmap(dst_id), src = zelt::resolve_bitmap(src_id);
+    zelt::DissolveRandom random = FakeRandom::source();
+    const zelt::DissolveRandom runtime = zelt::runtime_random();
+    random.open = open, random.fill = runtime.fill, random.close = runtime.close;
+    FakeRandom::reset(kScript);
+    zelt::blend_blt(*dst, *src, CopyRect{0, 0, 0, 0, 8, 4}, zelt::kBlendDissolve, 128, random);
+    EXPECT_EQ(FakeRandom::seeds, (std::vector<std::uint32_t>{FakeRandom::kNow, FakeRandom::kNow}));
+    EXPECT_EQ(FakeRandom::draws, 32u);
+    for (int k = 0; k < 32; ++k)  // "10100110" by the script's draws, as above
+      EXPECT_EQ(host.get(dst_id, k % 8, k / 8),
+                "10100110"[k % 8] == '1' ? host.get(src_id, k % 8, k / 8) : mark)
+          << k;
+  }
 }
 
 // The runtime's generator, whatever its own range, gives dissolve draws of

@@ -580,6 +580,79 @@ TEST(ComposeSimdCore, DissolveOnOneBitmapKeepsTheOrderedWalk) {
     }
 }
 
+// The runtime's generator with a fixed clock, drawn from as the exports do.
+std::uint32_t fixed_clock() noexcept { return 1'234'567u; }
+
+// Dissolve through the runtime's generator (a private run of it where the
+// runtime offers one) against one rand() per pair in walk order: the same
+// bytes, and the same next rand() afterwards. Rectangles of every kind on
+// one bitmap (overlapping, the same pixels, disjoint), below the size where
+// a private run starts, empty, rows longer than a batch of draws, and
+// columns whose batches of draws span many rows.
+TEST(ComposeSimdCore, DissolveWithTheRuntimesGeneratorMatchesOneRandPerPair) {
+#if defined(_WIN32) || defined(__GLIBC__)
+  ASSERT_NE(zelt::runtime_random().open, nullptr);
+#endif
+  zelt::DissolveRandom random = zelt::runtime_random();
+  random.clock = fixed_clock;
+  struct Case {
+    std::int32_t w, h;
+    CopyRect r;
+  };
+  std::vector<Case> cases;
+  for (const CopyRect& r : kSelfRects) cases.push_back({19, 11, r});
+  for (const CopyRect& r : {CopyRect{0, 0, 0, 2, 700, 2}, CopyRect{0, 0, 0, 0, 700, 4},
+                            CopyRect{0, 0, 1, 0, 699, 4}, CopyRect{0, 1, 0, 0, 700, 3},
+                            CopyRect{1, 1, 5, 2, 3, 2}, CopyRect{0, 0, 0, 0, 0, 4}})
+    cases.push_back({700, 4, r});
+  for (const CopyRect& r : {CopyRect{0, 0, 1, 0, 1, 300}, CopyRect{0, 0, 0, 1, 2, 299},
+                            CopyRect{0, 1, 1, 0, 2, 299}})
+    cases.push_back({3, 300, r});
+  std::uint32_t seed = 700;
+  for (const std::int32_t opacity : {INT_MIN, -1, 0, 1, 128, 255, 256, 257})
+    for (const Case& c : cases) {
+      Twin t(c.w, c.h, seed++);
+      zelt::blend_blt(t.fast_view, t.fast_view, c.r, zelt::kBlendDissolve, opacity, random);
+      const int next = std::rand();
+      std::srand(fixed_clock());
+      zelt::walk_copy_rect(t.ref_view, t.ref_view, c.r, [&](std::uint8_t* d, const std::uint8_t* s) {
+        if ((std::rand() & 0x7FFF) % 258 <= opacity) std::memmove(d, s, 4);
+      });
+      ASSERT_EQ(std::rand(), next) << "opacity " << opacity << " rect " << c.r.w << "x" << c.r.h;
+      ASSERT_EQ(t.host.bytes(t.fast), t.host.bytes(t.ref))
+          << "opacity " << opacity << " rect " << c.r.sx << "," << c.r.sy << " -> " << c.r.dx
+          << "," << c.r.dy << " " << c.r.w << "x" << c.r.h;
+    }
+}
+
+// A private run of the runtime's generator, filled in pieces of every size
+// around its chunks and the vector widths, draws what rand() draws from the
+// same seed, and after close the next rand() is the one after those draws;
+// seeds 0 and at or above 2^31 included.
+TEST(ComposeSimdCore, PrivateRunOfTheRuntimesGeneratorDrawsWhatRandDraws) {
+  const zelt::DissolveRandom random = zelt::runtime_random();
+  if (random.open == nullptr) GTEST_SKIP() << "the runtime's generator has no private run";
+  const std::int32_t pieces[] = {1, 2, 3, 4, 5, 7, 8, 9, 30, 31, 32, 254, 255, 256, 257, 1000, 6};
+  for (const std::uint32_t seed : {0u, 1u, 12345u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(seed);
+    random.seed(seed);
+    zelt::DrawRun run;
+    ASSERT_TRUE(random.open(seed, random.draw, run));
+    std::vector<std::int32_t> draws;
+    for (int round = 0; round < 3; ++round)
+      for (const std::int32_t n : pieces) {
+        std::vector<std::int32_t> piece(static_cast<std::size_t>(n));
+        random.fill(run, piece.data(), n);
+        draws.insert(draws.end(), piece.begin(), piece.end());
+      }
+    random.close(run);
+    const std::int32_t next = random.draw();
+    random.seed(seed);
+    for (std::size_t i = 0; i < draws.size(); ++i) ASSERT_EQ(random.draw(), draws[i]) << i;
+    EXPECT_EQ(random.draw(), next);
+  }
+}
+
 TEST(ComposeSimdCore, CopyOnOneBitmapKeepsTheOrderedWalk) {
   std::uint32_t seed = 200;
   for (const CopyRect& r : kSelfRects) {

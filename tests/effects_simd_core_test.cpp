@@ -371,9 +371,17 @@ TEST(EffectsSimdCore, RippleRowsInOnePassGiveTheOrderedWalksBytes) {
       {130, 9, 130, 9, 0, 7},    // period 0: unshifted
       {50, 50, 50, 50, 1, INT32_MIN}, {50, 50, 50, 50, -7, -20}, {9, 300, 3, 300, 2, 1},
   };
-  std::uint32_t seed = 300;
-  for (const RippleCase& c : cases)
-    expect_ripple_like_walk(c, 0, ++seed, zelt::ripple_rows_fast, "rows");
+  // Threshold 0: every destination takes the streaming stores that only
+  // large ones take in use.
+  for (const std::uint64_t stream_from : {zelt::kStreamBytes, std::uint64_t{0}}) {
+    const auto rows = [stream_from](const BitmapView& dst, std::int32_t d, std::int32_t s,
+                                    std::int32_t period, std::int32_t amplitude) {
+      return zelt::ripple_rows_fast(dst, d, s, period, amplitude, stream_from);
+    };
+    std::uint32_t seed = 300;
+    for (const RippleCase& c : cases)
+      expect_ripple_like_walk(c, 0, ++seed, rows, stream_from == 0 ? "rows, streamed" : "rows");
+  }
 }
 
 // The columns' wave in memory order on each vector walk: bands of columns
@@ -388,14 +396,19 @@ TEST(EffectsSimdCore, RippleColumnsInMemoryOrderGiveTheOrderedWalksBytes) {
       {300, 9, 300, 3, 2, 1},   {1100, 12, 1100, 12, 20, 10}, {1030, 5, 600, 9, 1, 3},
       {64, 33, 64, 33, 40, 1},  {61, 20, 61, 20, 1, 1000},
   };
-  for (const auto& path : zelt_test::runnable_fast_paths()) {
-    std::uint32_t seed = 400;
-    const auto columns = [&path](const BitmapView& dst, std::int32_t d, std::int32_t s,
-                                 std::int32_t period, std::int32_t amplitude) {
-      return zelt::ripple_columns_fast(dst, d, s, period, amplitude, path.isa);
-    };
-    for (const RippleCase& c : cases) expect_ripple_like_walk(c, 1, ++seed, columns, path.name);
-  }
+  // Threshold 0 as for the rows: the streaming stores of large destinations.
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    for (const std::uint64_t stream_from : {zelt::kStreamBytes, std::uint64_t{0}}) {
+      std::uint32_t seed = 400;
+      const auto columns = [&path, stream_from](const BitmapView& dst, std::int32_t d,
+                                                std::int32_t s, std::int32_t period,
+                                                std::int32_t amplitude) {
+        return zelt::ripple_columns_fast(dst, d, s, period, amplitude, path.isa, stream_from);
+      };
+      for (const RippleCase& c : cases)
+        expect_ripple_like_walk(c, 1, ++seed, columns,
+                                std::string(path.name) + (stream_from == 0 ? ", streamed" : ""));
+    }
 }
 
 // The wave's one-pass row: zeros, the copied run, zeros, for every split
@@ -403,13 +416,14 @@ TEST(EffectsSimdCore, RippleColumnsInMemoryOrderGiveTheOrderedWalksBytes) {
 // boundaries; the bytes around the row stay.
 TEST(EffectsSimdCore, RippleRowWritesZerosTheRunAndZeros) {
   using Row = void (*)(std::uint8_t*, const std::uint8_t*, std::int32_t, std::int32_t,
-                       std::int32_t) noexcept;
+                       std::int32_t, bool) noexcept;
   std::vector<std::int32_t> counts;
   for (std::int32_t n = 0; n <= 67; ++n) counts.push_back(n);
   for (std::int32_t n = 72; n <= 96; n += 8) counts.push_back(n);
   for (const auto& path : zelt_test::runnable_fast_paths()) {
     const Row row = path.isa == zelt::Isa::kAvx2 ? zelt::ripple_row_avx2 : zelt::ripple_row_sse2;
     std::uint32_t seed = 5;
+    for (const bool stream : {false, true})
     for (const std::int32_t n : counts)
       for (const std::int32_t lead : {0, 1, 3, 8, 13, 40})
         for (const std::int32_t tail : {0, 2, 9, 21}) {
@@ -421,9 +435,10 @@ TEST(EffectsSimdCore, RippleRowWritesZerosTheRunAndZeros) {
           std::uint8_t* r = ref.data() + offset * 4;
           std::memset(r, 0, std::size_t(w) * 4);
           std::memcpy(r + lead * 4, s.data() + 4, std::size_t(n) * 4);
-          row(d.data() + offset * 4, s.data() + 4, lead, n, tail);
-          ASSERT_EQ(d, ref) << path.name << " lead " << lead << " n " << n << " tail " << tail
-                            << " offset " << offset;
+          row(d.data() + offset * 4, s.data() + 4, lead, n, tail, stream);
+          if (stream) zelt::stream_fence();
+          ASSERT_EQ(d, ref) << path.name << (stream ? " streamed" : "") << " lead " << lead
+                            << " n " << n << " tail " << tail << " offset " << offset;
         }
   }
 }
@@ -452,11 +467,13 @@ TEST(EffectsSimdCore, RippleKeepsTheOrderedWalkWhereItsOrderCanShow) {
       }
     }
     const auto before = bytes_of(pair[0].first);
-    EXPECT_FALSE(zelt::ripple_rows_fast(view_of(pair[0].first), pair[0].first, pair[0].second, 3, 4))
+    // Threshold 0: the guard decides before any streaming store could run.
+    EXPECT_FALSE(
+        zelt::ripple_rows_fast(view_of(pair[0].first), pair[0].first, pair[0].second, 3, 4, 0))
         << c.name;
     for (const auto& path : zelt_test::runnable_fast_paths())
       EXPECT_FALSE(zelt::ripple_columns_fast(view_of(pair[0].first), pair[0].first,
-                                             pair[0].second, 3, 4, path.isa))
+                                             pair[0].second, 3, 4, path.isa, 0))
           << c.name << " " << path.name;
     EXPECT_EQ(bytes_of(pair[0].first), before) << c.name;
     if (c.source_records_in_destination) continue;  // the clear wipes them: the source is gone

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -241,13 +242,31 @@ TEST(FilterSimdCore, ProjectSimdMatchesTheWalk) {
         for (std::int32_t* v : {&m.a, &m.b, &m.c, &m.d, &m.e, &m.f, &m.g, &m.h, &m.k})
           *v = round % 5 == 4 ? any(rng) : small(rng);
       }
-      const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
-      host.randomize(a, static_cast<std::uint32_t>(round));
-      host.randomize(b, static_cast<std::uint32_t>(round));
+      const auto a = host.bitmap(width, height), b = host.bitmap(width, height),
+                 streamed = host.bitmap(width, height);
+      for (const auto id : {a, b, streamed}) host.randomize(id, static_cast<std::uint32_t>(round));
       ASSERT_TRUE(zelt::project(view_of(a), m, path.isa));
       ASSERT_TRUE(zelt::project_walk(view_of(b), m));
       ASSERT_EQ(host.pixels(a), host.pixels(b)) << path.name << " round " << round;
+      // Threshold 0: the streaming stores of large bitmaps, each row's head
+      // up to the vector boundary (rows start at every 4-byte offset of it
+      // as the widths vary) pixel by pixel.
+      ASSERT_TRUE(zelt::project(view_of(streamed), m, path.isa, 0));
+      ASSERT_EQ(host.pixels(streamed), host.pixels(b)) << path.name << " streamed, round " << round;
     }
+}
+
+// The radial ripple and its walk over two copies of one random bitmap.
+testing::AssertionResult ripple_circle_matches_walk(HostArena& host, int width, int height,
+                                                    const zelt::RippleCircleArgs& args, int seed) {
+  const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
+  host.randomize(a, static_cast<std::uint32_t>(seed));
+  host.randomize(b, static_cast<std::uint32_t>(seed));
+  if (!zelt::ripple_circle(view_of(a), args)) return testing::AssertionFailure() << "refused";
+  if (!zelt::ripple_circle_walk(view_of(b), args))
+    return testing::AssertionFailure() << "walk refused";
+  if (host.pixels(a) != host.pixels(b)) return testing::AssertionFailure() << "bytes differ";
+  return testing::AssertionSuccess();
 }
 
 TEST(FilterSimdCore, RippleCircleSimdMatchesTheWalk) {
@@ -271,20 +290,103 @@ TEST(FilterSimdCore, RippleCircleSimdMatchesTheWalk) {
             : zelt::RippleCircleArgs{wild ? any(rng) : near(rng),      wild ? any(rng) : near(rng),
                                      wild ? any(rng) : near(rng),      length(rng),
                                      wild ? any(rng) : amplitude(rng), wild ? any(rng) : near(rng)};
-    const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
-    host.randomize(a, static_cast<std::uint32_t>(round));
-    host.randomize(b, static_cast<std::uint32_t>(round));
-    ASSERT_TRUE(zelt::ripple_circle(view_of(a), args));
-    ASSERT_TRUE(zelt::ripple_circle_walk(view_of(b), args));
-    ASSERT_EQ(host.pixels(a), host.pixels(b)) << "round " << round;
+    ASSERT_TRUE(ripple_circle_matches_walk(host, width, height, args, round)) << "round " << round;
   }
+}
+
+// Discs whose factors all lie in 0 .. 2 (|amplitude| <= 100), where the
+// AVX2 walk scales by integer words wherever the box holds at least 256
+// pixels per factor to check: rows narrower than 8 and wider over tall
+// bitmaps, discs cut by every side of the bitmap, centres outside it,
+// periods shorter than the distances (a factor per step) and longer (a
+// factor per distance), and the benchmark's disc of radius 200.
+TEST(FilterSimdCore, RippleCircleWordDiscsMatchTheWalk) {
+  HostArena host;
+  std::mt19937 rng(77);
+  std::uniform_int_distribution<std::int32_t> phase(-50, 50), length(1, 6), amplitude(-100, 100),
+      spill(-40, 40);
+  for (int round = 0; round < 120; ++round) {
+    const bool bench = round == 0, long_period = round % 10 == 9;
+    const int width = bench || long_period
+                          ? 420
+                          : zelt_test::kSimdWidths[round % zelt_test::kSimdWidths.size()] +
+                                (round / 15) * 7;
+    const int height = bench || long_period ? 300 : 1 + 2400 / width + round % 9;
+    // Radii from a third of the bitmap's height to twice it; up to 150 for
+    // the long period, whose box then holds 256 pixels per distance.
+    std::uniform_int_distribution<std::int32_t> radius(height / 3,
+                                                       long_period ? 150 : 2 * height);
+    const zelt::RippleCircleArgs args =
+        bench ? zelt::RippleCircleArgs{210, 150, 0, 16, 50, 200}
+              : zelt::RippleCircleArgs{width / 2 + spill(rng), height / 2 + spill(rng), phase(rng),
+                                       long_period ? 1000 : length(rng),
+                                       round % 9 == 8 ? 100 : amplitude(rng), radius(rng)};
+    ASSERT_TRUE(ripple_circle_matches_walk(host, width, height, args, round)) << "round " << round;
+  }
+}
+
+// A factor's word scales every byte 0..255 as the float apply does (each of
+// the three colour bytes runs through all 256 values; alpha is kept), for
+// chosen factors, random ones on both sides of 0 and 2, and those of ripple
+// tables; factors of 2 and more have no word, and nearly all below 2 do.
+TEST(FilterSimdCore, RippleCircleWordsScaleEveryByteAsTheFloats) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+  std::vector<float> factors = {0.0f, -0.0f, -1.0f, 1e-9f, 1.0f / 255, 0.5f, 1.0f, 1.5f,
+                                std::nextafter(2.0f, 0.0f), 2.0f, 2.5f, 1e9f};
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> any(-0.25f, 2.25f);
+  for (int i = 0; i < 3000; ++i) factors.push_back(any(rng));
+  for (std::int32_t amplitude = -100; amplitude <= 100; amplitude += 25)
+    for (std::int32_t length : {1, 2, 4, 16, 37})
+      for (std::int32_t k = 0; k < length; ++k)
+        factors.push_back(zelt::ripple_circle_factor(3, length, amplitude, k));
+  std::vector<std::uint8_t> pixels(256 * 4);
+  for (int b = 0; b < 256; ++b) {
+    pixels[4 * b] = static_cast<std::uint8_t>(b);
+    pixels[4 * b + 1] = static_cast<std::uint8_t>(255 - b);
+    pixels[4 * b + 2] = static_cast<std::uint8_t>(b * 37 + 11);
+    pixels[4 * b + 3] = static_cast<std::uint8_t>(b * 91 + 3);
+  }
+  int below_two = 0, with_word = 0;
+  for (const float m : factors) {
+    std::uint32_t word = 0;
+    const bool found = zelt::ripple_circle_words_avx2(&m, &word, 1);
+    if (!(m < 2.0f)) {
+      EXPECT_FALSE(found) << m;
+      continue;
+    }
+    ++below_two;
+    if (!found) continue;
+    ++with_word;
+    if (m == 1.0f) {
+      EXPECT_EQ(word, zelt::kRippleCircleIdentityWord);
+    }
+    const std::vector<float> f(256 + 8, m);
+    const std::vector<std::uint32_t> w(256 + 8, word);
+    std::vector<std::uint8_t> by_float = pixels, by_word = pixels;
+    zelt::ripple_circle_apply_avx2(by_float.data(), f.data(), 256);
+    zelt::ripple_circle_apply_words_avx2(by_word.data(), w.data(), 256);
+    ASSERT_EQ(by_word, by_float) << "factor " << m;
+  }
+  EXPECT_GT(with_word, below_two * 95 / 100);
+  for (const float m : {0.0f, -1.0f, 0.5f, 1.0f, 1.5f}) {
+    std::uint32_t word = 0;
+    EXPECT_TRUE(zelt::ripple_circle_words_avx2(&m, &word, 1)) << m;
+  }
+#else
+  GTEST_SKIP() << "x86 only";
+#endif
 }
 
 TEST(FilterSimdCore, PixelizeRowsMatchTheBlockWalk) {
   HostArena host;
   const int sizes[][2] = {{1, 1}, {2, 2}, {3, 2}, {1, 7}, {5, 1}, {16, 16}, {40, 3}, {7, 100}};
-  for (int round = 0; round < 64; ++round) {
-    const int width = 1 + round % 23, height = 1 + round % 7;
+  // From round 64 on, rows of several 64-byte pieces and a remainder (the
+  // sums walk each row in such pieces).
+  for (int round = 0; round < 80; ++round) {
+    const int width = round < 64 ? 1 + round % 23 : 16 * (round - 62) + round % 5;
+    const int height = 1 + round % 7;
     const auto& s = sizes[round % std::size(sizes)];
     const auto a = host.bitmap(width, height), b = host.bitmap(width, height);
     host.randomize(a, static_cast<std::uint32_t>(round));

@@ -174,30 +174,53 @@ TEST(HostState, ControlRegisterChangesNoByteAndIsGivenBack) {
 // it once per pixel of the clipped rectangle: the host's next rand() is the
 // one after srand(time) and that many draws. A rectangle clipped by both
 // bitmaps counts only the pairs it keeps.
+struct DrawCase {
+  std::int32_t dx, dy, sx, sy, w, h, draws;
+};
+
+void expect_draws(std::int32_t dst, std::int32_t src, const DrawCase& c) {
+  SCOPED_TRACE(c.draws);
+  bool checked = false;
+  for (int attempt = 0; attempt < 5 && !checked; ++attempt) {
+    const std::time_t t0 = std::time(nullptr);
+    ASSERT_EQ(BitmapBlendBLT(dst, src, c.dx, c.dy, c.sx, c.sy, c.w, c.h, 12, 128), 1);
+    const int next = std::rand();
+    if (std::time(nullptr) != t0) continue;  // the second changed: try again
+    std::srand(static_cast<unsigned>(t0));
+    for (std::int32_t i = 0; i < c.draws; ++i) std::rand();
+    EXPECT_EQ(next, std::rand());
+    checked = true;
+  }
+  EXPECT_TRUE(checked);
+}
+
 TEST(HostState, DissolveDrawsFromTheProcesssGenerator) {
   HostArena host;
   const auto dst = host.bitmap(19, 13), src = host.bitmap(23, 11);
   host.randomize(src, 5);
-  struct Case {
-    std::int32_t dx, dy, sx, sy, w, h, draws;
-  };
-  for (const Case c : {Case{0, 0, 0, 0, 16, 16, 16 * 11}, Case{3, 2, 5, 1, 100, 100, 16 * 10},
-                       Case{-4, 0, 0, 0, 7, 3, 7 * 3}, Case{0, 0, 0, 0, 0, 9, 0},
-                       Case{19, 0, 0, 0, 5, 5, 0}}) {
-    SCOPED_TRACE(c.draws);
-    bool checked = false;
-    for (int attempt = 0; attempt < 5 && !checked; ++attempt) {
-      const std::time_t t0 = std::time(nullptr);
-      ASSERT_EQ(BitmapBlendBLT(dst, src, c.dx, c.dy, c.sx, c.sy, c.w, c.h, 12, 128), 1);
-      const int next = std::rand();
-      if (std::time(nullptr) != t0) continue;  // the second changed: try again
-      std::srand(static_cast<unsigned>(t0));
-      for (std::int32_t i = 0; i < c.draws; ++i) std::rand();
-      EXPECT_EQ(next, std::rand());
-      checked = true;
-    }
-    EXPECT_TRUE(checked);
+  for (const DrawCase c : {DrawCase{0, 0, 0, 0, 16, 16, 16 * 11},
+                           DrawCase{3, 2, 5, 1, 100, 100, 16 * 10}, DrawCase{-4, 0, 0, 0, 7, 3, 7 * 3},
+                           DrawCase{0, 0, 0, 0, 0, 9, 0}, DrawCase{19, 0, 0, 0, 5, 5, 0}})
+    expect_draws(dst, src, c);
+}
+
+#if defined(__GLIBC__)
+// The host may give glibc's generator a state array of its own, and so a
+// generator of another kind (8, 32, 64 or 256 bytes) or the default kind in
+// the host's array (128 bytes): dissolve draws from it all the same.
+TEST(HostState, DissolveDrawsFromAHostsOwnGeneratorState) {
+  HostArena host;
+  const auto dst = host.bitmap(19, 13), src = host.bitmap(23, 11);
+  host.randomize(src, 6);
+  for (const std::size_t bytes : {8u, 32u, 64u, 128u, 256u}) {
+    SCOPED_TRACE(bytes);
+    alignas(8) char state[256];
+    char* const old = initstate(1, state, bytes);
+    for (const DrawCase c : {DrawCase{0, 0, 0, 0, 16, 16, 16 * 11}, DrawCase{0, 0, 0, 0, 7, 3, 7 * 3}})
+      expect_draws(dst, src, c);
+    setstate(old);
   }
 }
+#endif
 
 }  // namespace

@@ -260,6 +260,24 @@ inline std::uint8_t bust_row(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
   return s >= 255 ? std::uint8_t{255} : low8(s);
 }
 
+// Byte weights: every weight in −128..127 and, per row, the magnitudes
+// adding up to at most 128. Then every product pair and every row sum lies
+// within ±128 · 255 = ±32640, inside the signed 16-bit range, so the
+// wrapping 32-bit sums of bust_row never wrap, and products of pixel bytes
+// and signed weight bytes added in pairs (vpmaddubsw, which saturates only
+// past ±32767) give each row's sum exactly with one 16-bit addition.
+inline bool bust_byte_weights(const std::int32_t* w) noexcept {
+  for (int r = 0; r < 3; ++r) {
+    std::int32_t magnitude = 0;
+    for (int i = 3 * r; i < 3 * r + 3; ++i) {
+      if (w[i] < -128 || w[i] > 127) return false;
+      magnitude += w[i] < 0 ? -w[i] : w[i];
+    }
+    if (magnitude > 128) return false;
+  }
+  return true;
+}
+
 // Rows chained in place: row 2 reads the new byte 0, row 3 the new bytes 0
 // and 1, so (0 0 1, 0 1 0, 1 0 0) copies byte 2 into byte 0 and back.
 inline std::uint32_t bust_pixel(std::uint32_t w, const BustMatrix& m) noexcept {

@@ -49,22 +49,124 @@ void color_greyscale_avx2(std::uint8_t* p, std::size_t n) noexcept {
   });
 }
 
-// (77·b0 + 150·b1 + 29·b2) >> 8; the weighted sum is at most 65280 and
-// stays in the low 16 bits of its lane.
+// g = (77·b0 + 150·b1 + 29·b2) >> 8 from one byte-pair multiply. 150 does
+// not fit a signed byte weight, so vpmaddubsw weighs b1 with 150 − 256 =
+// −106 and the missing 256·b1 is the pixel's own byte 1 in place (its
+// word masked to 0xFF00): per pixel the low word becomes 77·b0 − 106·b1
+// (−27030..19635, no saturation) + 256·b1, the high word 29·b2 (alpha
+// weighs 0), and vpmaddwd adds the two words. The low word may leave the
+// signed 16-bit range, but every step is exact modulo 2^16, and the sum
+// s ≤ 65280 is below 2^16, so the lane's low 16 bits are s and g is its
+// byte 1. The alpha word goes back beside it and one byte shuffle copies
+// g into bytes 0, 1 and 2. Sixteen pixels a step, both loads before the
+// stores: a bitmap larger than the cache then streams as fast as the
+// inversion's.
 void color_monochrome_avx2(std::uint8_t* p, std::size_t n) noexcept {
-  each_eight(p, n, [](V x) {
-    const V s = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi16(byte_lane(x, 0), _mm256_set1_epi32(77)),
-                         _mm256_mullo_epi16(byte_lane(x, 1), _mm256_set1_epi32(150))),
-        _mm256_mullo_epi16(byte_lane(x, 2), _mm256_set1_epi32(29)));
-    return grey_pixel(x, _mm256_srli_epi32(s, 8));
+  const V weights = _mm256_set1_epi32(77 | static_cast<std::uint8_t>(-106) << 8 | 29 << 16);
+  const V byte1 = _mm256_set1_epi32(0xFF00);
+  const V ones = _mm256_set1_epi16(1);
+  const V spread = _mm256_setr_epi8(1, 1, 1, 3, 5, 5, 5, 7, 9, 9, 9, 11, 13, 13, 13, 15, 1, 1, 1, 3,
+                                    5, 5, 5, 7, 9, 9, 9, 11, 13, 13, 13, 15);
+  const auto grey = [=](V x) {
+    const V low = _mm256_add_epi16(_mm256_maddubs_epi16(x, weights), _mm256_and_si256(x, byte1));
+    const V s = _mm256_madd_epi16(low, ones);
+    return _mm256_shuffle_epi8(_mm256_blend_epi16(s, x, 0xAA), spread);
+  };
+  for (; n >= 16; n -= 16, p += 64) {
+    const V a = load(p), b = load(p + 32);
+    store(p, grey(a));
+    store(p + 32, grey(b));
+  }
+  each_eight(p, n, grey);
+}
+
+namespace {
+
+// Bytes (a, b) of a 16-bit word in every word.
+V byte_pair(std::int32_t a, std::int32_t b) noexcept {
+  return _mm256_set1_epi16(static_cast<short>(static_cast<std::uint8_t>(a) |
+                                              static_cast<std::uint8_t>(b) << 8));
+}
+
+// Runs of sixteen pixels side by side, as in the matrices below: two on
+// x86-64, one on 32-bit x86 with its eight vector registers.
+#if defined(__i386__)
+constexpr int kBustRuns = 1;
+#else
+constexpr int kBustRuns = 2;
+#endif
+
+// Byte weights (bust_byte_weights), sixteen pixels per run as two planes
+// of 16-bit words: `b12` holds bytes (b1, b2) of each pixel, `b0a` bytes
+// (b0, alpha), each 128-bit half of a plane the words of four pixels of
+// the first eight and then of the same four of the next eight. Products of
+// a plane's byte pairs and a pair of weights (vpmaddubsw) and one 16-bit
+// addition give a row's sum for sixteen pixels:
+//   row 1: b12 · (w1, w2) + b0a · (w0, 0),
+//   row 2: b12 · (w4, w5) + q0 · (w3, 0),
+//   row 3: b12 · (0, w8) + (q0, q1) · (w6, w7),
+// where q0 and q1 are the new bytes 0 and 1. A row's min(s, 255) has its
+// byte in the low byte (255 from 255 up, the low 8 bits of s below) and
+// anything in the high byte, which weight 0 drops: row 2 reads q0 from row
+// 1's word as it is. (q0, q1) are the new pixels' low words, and row 3's
+// byte in place of b0 makes their high words (q2, alpha), so vpunpcklwd /
+// vpunpckhwd of the two give back the pixels in memory order. The last n
+// mod 16 pixels run through the eight-pixel form of the same rows
+// (each_eight), whose pairs are added in 32-bit lanes.
+void bust_byte_rows(std::uint8_t* p, std::size_t n, const std::int32_t* m) noexcept {
+  const V w12[3] = {byte_pair(m[1], m[2]), byte_pair(m[4], m[5]), byte_pair(0, m[8])};
+  const V w0 = byte_pair(m[0], 0), w3 = byte_pair(m[3], 0), w67 = byte_pair(m[6], m[7]);
+  const V limit = _mm256_set1_epi16(255);
+  const V low_byte = _mm256_set1_epi16(0x00FF), high_byte = _mm256_set1_epi16(static_cast<short>(0xFF00));
+  // Per half: the (b0, alpha) words of its four pixels, then their (b1, b2).
+  const V words = _mm256_setr_epi8(0, 3, 4, 7, 8, 11, 12, 15, 1, 2, 5, 6, 9, 10, 13, 14, 0, 3, 4, 7, 8, 11,
+                                   12, 15, 1, 2, 5, 6, 9, 10, 13, 14);
+  const auto row = [&](V pairs, V w, V other, V other_w) {
+    return _mm256_min_epi16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(pairs, w), _mm256_maddubs_epi16(other, other_w)), limit);
+  };
+  constexpr std::size_t kStep = 16 * kBustRuns;
+  for (; n >= kStep; n -= kStep, p += 4 * kStep) {
+    V b12[kBustRuns], b0a[kBustRuns], q0[kBustRuns], q01[kBustRuns];
+    for (int k = 0; k < kBustRuns; ++k) {
+      const V a = _mm256_shuffle_epi8(load(p + 64 * k), words), b = _mm256_shuffle_epi8(load(p + 64 * k + 32), words);
+      b0a[k] = _mm256_unpacklo_epi64(a, b);
+      b12[k] = _mm256_unpackhi_epi64(a, b);
+    }
+    for (int k = 0; k < kBustRuns; ++k) q0[k] = row(b12[k], w12[0], b0a[k], w0);
+    for (int k = 0; k < kBustRuns; ++k)
+      q01[k] = _mm256_blendv_epi8(q0[k], _mm256_slli_epi16(row(b12[k], w12[1], q0[k], w3), 8), high_byte);
+    for (int k = 0; k < kBustRuns; ++k) {
+      const V q2a = _mm256_blendv_epi8(b0a[k], row(b12[k], w12[2], q01[k], w67), low_byte);
+      store(p + 64 * k, _mm256_unpacklo_epi16(q01[k], q2a));
+      store(p + 64 * k + 32, _mm256_unpackhi_epi16(q01[k], q2a));
+    }
+  }
+  V wb[3];
+  for (int r = 0; r < 3; ++r)
+    wb[r] = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint8_t>(m[3 * r]) |
+                                               static_cast<std::uint32_t>(static_cast<std::uint8_t>(m[3 * r + 1])) << 8 |
+                                               static_cast<std::uint32_t>(static_cast<std::uint8_t>(m[3 * r + 2])) << 16));
+  const V ones = _mm256_set1_epi16(1), k255 = _mm256_set1_epi32(255);
+  const auto row8 = [&](V x, int r) {
+    return _mm256_min_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(x, wb[r]), ones), k255);
+  };
+  const V at0 = _mm256_set1_epi32(0xFF), at1 = _mm256_set1_epi32(0xFF00), at2 = _mm256_set1_epi32(0xFF0000);
+  each_eight(p, n, [&](V x) {
+    x = _mm256_blendv_epi8(x, row8(x, 0), at0);
+    x = _mm256_blendv_epi8(x, _mm256_slli_epi32(row8(x, 1), 8), at1);
+    return _mm256_blendv_epi8(x, _mm256_slli_epi32(row8(x, 2), 16), at2);
   });
 }
 
-// Rows in 32-bit lanes, products and sums wrapping as the rule's do; a row
-// stores the low 8 bits of min(s, 255): 255 where s >= 255, otherwise the
-// low 8 bits of s.
+}  // namespace
+
+// Byte weights run through bust_byte_rows. Any other weights: rows in
+// 32-bit lanes, products and sums wrapping as the rule's do; a row stores
+// the low 8 bits of min(s, 255): 255 where s >= 255, otherwise the low 8
+// bits of s.
 void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noexcept {
+  if (bust_byte_weights(m)) return bust_byte_rows(p, n, m);
   V w[9];
   for (int i = 0; i < 9; ++i) w[i] = _mm256_set1_epi32(m[i]);
   const V k255 = _mm256_set1_epi32(255);
@@ -74,35 +176,6 @@ void color_bust_avx2(std::uint8_t* p, std::size_t n, const std::int32_t* m) noex
                                  _mm256_mullo_epi32(w[3 * r + 2], b2));
     return _mm256_and_si256(_mm256_min_epi32(s, k255), k255);
   };
-  // Weights of magnitude up to 42 fit signed bytes and keep every product
-  // and sum within the signed 16-bit range (3 · 255 · 42 = 32130), where
-  // the byte-pair products of vpmaddubsw give the same sums: per pixel
-  // (w0·b0 + w1·b1) and (w2·b2 + 0·alpha), added into one 32-bit lane.
-  bool small = true;
-  for (int i = 0; i < 9; ++i) small = small && m[i] >= -42 && m[i] <= 42;
-  if (small) {
-    V wb[3];
-    for (int r = 0; r < 3; ++r) {
-      const std::uint32_t packed = static_cast<std::uint8_t>(m[3 * r]) |
-                                   static_cast<std::uint32_t>(static_cast<std::uint8_t>(m[3 * r + 1])) << 8 |
-                                   static_cast<std::uint32_t>(static_cast<std::uint8_t>(m[3 * r + 2])) << 16;
-      wb[r] = _mm256_set1_epi32(static_cast<int>(packed));
-    }
-    const V ones = _mm256_set1_epi16(1);
-    // min(s, 255) has the row's byte in its low byte: 255 from 255 up, the
-    // low 8 bits of s below. vpblendvb puts it in place of byte r.
-    const auto row8 = [&](V x, int r) {
-      return _mm256_min_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(x, wb[r]), ones), k255);
-    };
-    const V at0 = _mm256_set1_epi32(0xFF), at1 = _mm256_set1_epi32(0xFF00),
-            at2 = _mm256_set1_epi32(0xFF0000);
-    each_eight(p, n, [&](V x) {
-      x = _mm256_blendv_epi8(x, row8(x, 0), at0);
-      x = _mm256_blendv_epi8(x, _mm256_slli_epi32(row8(x, 1), 8), at1);
-      return _mm256_blendv_epi8(x, _mm256_slli_epi32(row8(x, 2), 16), at2);
-    });
-    return;
-  }
   each_eight(p, n, [&](V x) { return chained_rows(x, row); });
 }
 

@@ -12,9 +12,7 @@
 //                     partial coverage, u = 0 included: the source colour
 //                     bytes, black, or no special rule
 // and blend_pixel() decides between them.
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "compose/compose.h"
 #include "frame/numeric.h"
@@ -281,7 +279,8 @@ void blend_dissolve(const BitmapView& dst, const BitmapView& src, const CopyRect
   };
   // Where the rectangles do not overlap (or are the same pixels) the
   // choice runs in whole vectors over a batch of pairs whose draws are made
-  // (dissolve_pixels_*), the batch's last pairs one by one. The draws are
+  // (dissolve_pixels_*), the batch's last pairs one by one; where they
+  // overlap, every pair of the batch one by one in walk order. The draws are
   // made in walk order all the same, one per pair, and the choice draws
   // nothing, so batching them does not change which pairs are replaced.
   const DissolvePixels vector = copy_order_matters(dst, src, r)
@@ -294,46 +293,52 @@ void blend_dissolve(const BitmapView& dst, const BitmapView& src, const CopyRect
     std::int32_t k = vector != nullptr ? vector(d, s, draws, count, opacity) : 0;
     for (; k < count; ++k) choose(d + 4 * k, s + 4 * k, draws[k]);
   };
-  // The batches of each row, their draws from next(draws, count).
+  // The draws in batches of up to kBatch, from next(draws, count), each
+  // batch over as many pairs of a row as it has left and then the next
+  // rows': exactly one draw per pair of the rectangle, none beyond.
+  const std::int64_t pairs = r.w > 0 && r.h > 0 ? std::int64_t{r.w} * r.h : 0;
   const auto walk_batches = [&](const auto& next) {
     std::int32_t draws[kBatch];
+    std::int64_t left = pairs;
+    std::int32_t have = 0, at = 0;
     walk_copy_rows(dst, src, r, [&](std::uint8_t* d, const std::uint8_t* s, std::int32_t n) {
-      for (std::int32_t i = 0; i < n; i += kBatch) {
-        const std::int32_t count = n - i < kBatch ? n - i : kBatch;
-        next(draws, count);
-        choose_batch(d + std::ptrdiff_t{i} * 4, s + std::ptrdiff_t{i} * 4, draws, count);
+      for (std::int32_t i = 0; i < n;) {
+        if (at == have) {
+          have = left < kBatch ? static_cast<std::int32_t>(left) : kBatch;
+          left -= have;
+          at = 0;
+          next(draws, have);
+        }
+        const std::int32_t count = n - i < have - at ? n - i : have - at;
+        choose_batch(d + std::ptrdiff_t{i} * 4, s + std::ptrdiff_t{i} * 4, draws + at, count);
+        i += count;
+        at += count;
       }
     });
   };
-  if (vector != nullptr) {
-    walk_batches([&random](std::int32_t* draws, std::int32_t count) {
-      for (std::int32_t k = 0; k < count; ++k) draws[k] = random.draw();
-    });
-    return;
+  // A private run of the generator makes the same draws as random.draw()
+  // would (open checks that it does), and close leaves the generator where
+  // those draws would have; below kRunPairs pairs taking the generator over
+  // costs more than it saves. Where open's check fails it may have drawn:
+  // the generator is seeded again and draws one by one.
+  constexpr std::int64_t kRunPairs = 32;
+  if (random.open != nullptr && pairs >= kRunPairs) {
+    DrawRun run;
+    if (random.open(seed, random.draw, run)) {
+      walk_batches([&random, &run](std::int32_t* draws, std::int32_t count) {
+        random.fill(run, draws, count);
+      });
+      random.close(run);
+      return;
+    }
+    random.seed(seed);
   }
-  walk_copy_rect(dst, src, r, [&random, &choose](std::uint8_t* d, const std::uint8_t* s) {
-    choose(d, s, random.draw());
+  walk_batches([&random](std::int32_t* draws, std::int32_t count) {
+    for (std::int32_t k = 0; k < count; ++k) draws[k] = random.draw();
   });
 }
 
-std::uint32_t runtime_clock() noexcept { return static_cast<std::uint32_t>(std::time(nullptr)); }
-
-void runtime_seed(std::uint32_t seed) noexcept { std::srand(seed); }
-
-std::int32_t runtime_draw() noexcept {
-  const int r = std::rand();
-  if constexpr (RAND_MAX > 0x7FFF) {
-    return r & 0x7FFF;
-  } else {
-    return r;
-  }
-}
-
 }  // namespace
-
-DissolveRandom runtime_random() noexcept {
-  return {runtime_clock, runtime_seed, runtime_draw};
-}
 
 void blend_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
                std::int32_t mode, std::int32_t opacity, const DissolveRandom& random) noexcept {

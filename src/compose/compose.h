@@ -258,19 +258,39 @@ inline constexpr std::int32_t kBlendDivide = 10;
 inline constexpr std::int32_t kBlendDifference = 11;
 inline constexpr std::int32_t kBlendDissolve = 12;
 
+// A private run of the process's generator: a copy of its state that makes
+// the same draws as the generator would, without going through it.
+struct DrawRun {
+  std::uint32_t words[31];  // the generator's words, the next one first
+  void* live;               // where the generator keeps them, or null
+};
+
 // Where dissolve takes its chance from: the calendar clock in whole seconds,
 // the generator's seed function and one draw of 0..32767. Tests pass their
 // own; the exports pass runtime_random().
+//
+// open, fill and close, where set, run the generator privately: open(seed,
+// draw, run), called right after seed(seed), copies the generator's state
+// into run and checks it against draw(), which may draw; it returns false
+// where the copy does not draw what draw() does (the caller then seeds again
+// and draws one by one). fill(run, draws, n) makes the next n draws of the
+// run; close(run) leaves the generator in the state the run has reached, as
+// if every draw of the run had been made by draw() after seed(seed).
 struct DissolveRandom {
   std::uint32_t (*clock)() noexcept;
   void (*seed)(std::uint32_t) noexcept;
   std::int32_t (*draw)() noexcept;
+  bool (*open)(std::uint32_t seed, std::int32_t (*draw)() noexcept, DrawRun& run) noexcept = nullptr;
+  void (*fill)(DrawRun& run, std::int32_t* draws, std::int32_t n) noexcept = nullptr;
+  void (*close)(const DrawRun& run) noexcept = nullptr;
 };
 
 // The C runtime's time, srand and rand: the process's own generator, so the
 // host's next rand() after a dissolve is the one after the call's draws.
 // Where the runtime's rand is wider than 0..32767 (RAND_MAX 2^31 − 1 with
-// glibc) a draw keeps its low 15 bits.
+// glibc) a draw keeps its low 15 bits. Where the runtime's generator is one
+// this library can run privately (the C runtime of Windows, glibc) open, fill
+// and close run it so (dissolve_random.cpp); elsewhere they are null.
 DissolveRandom runtime_random() noexcept;
 
 // Dissolve's choice over the first pairs of a row whose draws (0..32767)

@@ -176,8 +176,11 @@ void ripple_walk(const BitmapView& dst, std::int32_t destination, std::int32_t s
 // S0..2 and 255 = S3; otherwise D3 = 0 gives S0..2 and u = S3), so each row
 // is written once: zeros, the clipped source run, zeros. False, with
 // nothing done, where that cannot be shown or the source has no pixels.
+// A destination of at least `stream_from` bytes is written with streaming
+// stores (frame/simd.h; tests lower the threshold to reach that route).
 bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
-                      std::int32_t period, std::int32_t amplitude) noexcept;
+                      std::int32_t period, std::int32_t amplitude,
+                      std::uint64_t stream_from = kStreamBytes) noexcept;
 
 // The source of a wave onto `dst` (both sides > 0) where the wave's order
 // cannot show: the source resolves to pixels that do not overlap the
@@ -198,9 +201,11 @@ std::optional<BitmapView> ripple_source_apart(const BitmapView& dst, std::int32_
 // kRippleBand, whose runs are formed once (no allocation). `isa` names the
 // vector walk (kSse2 or kAvx2). False, with nothing done, where the order
 // could show, where the source has no pixels, or where a pixel index of
-// the source would leave the 32-bit range.
+// the source would leave the 32-bit range. A destination of at least
+// `stream_from` bytes is written with streaming stores (as the rows').
 bool ripple_columns_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
-                         std::int32_t period, std::int32_t amplitude, Isa isa) noexcept;
+                         std::int32_t period, std::int32_t amplitude, Isa isa,
+                         std::uint64_t stream_from = kStreamBytes) noexcept;
 
 // Columns per band of the columns' wave.
 inline constexpr std::int32_t kRippleBand = 512;
@@ -213,7 +218,9 @@ inline constexpr std::int32_t kRippleBand = 512;
 // (index[i] − src_width × y) when first[i] ≤ y < end[i], else 0, where
 // index[i] = x0 + i + src_width × first[i]; every such pixel lies in the
 // source, and every index − src_width × y for y < rows stays inside the
-// 32-bit range.
+// 32-bit range. With `stream`, the whole vectors of a row whose first pixel
+// lies on a vector boundary are streaming stores (each pixel is stored the
+// same bytes whichever store writes it; the caller ends with stream_fence).
 struct RippleBand {
   std::uint8_t* d;
   std::ptrdiff_t d_stride;
@@ -224,6 +231,7 @@ struct RippleBand {
   const std::int32_t* end;
   const std::int32_t* index;
   std::int32_t max_first;  // the largest first[i] of a column with a run
+  bool stream;
 };
 void ripple_band_sse2(const RippleBand& band) noexcept;
 
@@ -249,11 +257,12 @@ void ripple_band_avx2(const RippleBand& band) noexcept;
 
 // One row of the rows' wave written in one ascending pass: `lead` pixels
 // set to 0, then `n` pixels copied from s (which does not overlap the row),
-// then `tail` pixels set to 0 (each count at least 0).
+// then `tail` pixels set to 0 (each count at least 0). With `stream`, the
+// inner vectors are streaming stores; the caller then calls stream_fence.
 void ripple_row_sse2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
-                     std::int32_t tail) noexcept;
+                     std::int32_t tail, bool stream) noexcept;
 void ripple_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
-                     std::int32_t tail) noexcept;
+                     std::int32_t tail, bool stream) noexcept;
 
 // ---- grey-map transition ------------------------------------------------------
 

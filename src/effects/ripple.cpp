@@ -58,12 +58,16 @@ std::optional<BitmapView> ripple_source_apart(const BitmapView& dst, std::int32_
 }
 
 bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
-                      std::int32_t period, std::int32_t amplitude) noexcept {
+                      std::int32_t period, std::int32_t amplitude,
+                      std::uint64_t stream_from) noexcept {
   const std::int32_t w = dst.width;
   const std::int32_t h = dst.height;
   const auto src = ripple_source_apart(dst, destination, source);
   if (!src) return false;
   const auto row = pick(simd_isa(), ripple_row_sse2, ripple_row_avx2);
+  // The source lies apart from the destination (ripple_source_apart), so
+  // a large destination may be written with streaming stores.
+  const bool stream = row != nullptr && stream_pays(dst.pixel_count() * 4, stream_from);
   // Rows from the bottom one (the lowest in memory) up: memory is written
   // in ascending order; each row is written once, so the order cannot show.
   for (std::int32_t i = h - 1; i >= 0; --i) {
@@ -79,7 +83,8 @@ bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int3
       continue;
     }
     if (row != nullptr) {
-      row(dst.pixel_at(0, i), src->pixel_at(r->sx, r->sy), r->dx, r->w, w - (r->dx + r->w));
+      row(dst.pixel_at(0, i), src->pixel_at(r->sx, r->sy), r->dx, r->w, w - (r->dx + r->w),
+          stream);
       continue;
     }
     clear_rect(dst, {0, i, r->dx, 1});
@@ -87,6 +92,7 @@ bool ripple_rows_fast(const BitmapView& dst, std::int32_t destination, std::int3
                 static_cast<std::size_t>(r->w) * 4);
     clear_rect(dst, {r->dx + r->w, i, w - (r->dx + r->w), 1});
   }
+  if (stream) stream_fence();
   return true;
 }
 

@@ -6,8 +6,8 @@
 namespace zelt {
 
 void ripple_row_avx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t lead, std::int32_t n,
-                     std::int32_t tail) noexcept {
-  effects_simd::write_row<avx2::Ops>(d, s, lead, n, tail);
+                     std::int32_t tail, bool stream) noexcept {
+  effects_simd::write_row<avx2::Ops>(d, s, lead, n, tail, stream);
 }
 
 }  // namespace zelt

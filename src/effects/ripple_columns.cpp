@@ -7,7 +7,8 @@
 namespace zelt {
 
 bool ripple_columns_fast(const BitmapView& dst, std::int32_t destination, std::int32_t source,
-                         std::int32_t period, std::int32_t amplitude, Isa isa) noexcept {
+                         std::int32_t period, std::int32_t amplitude, Isa isa,
+                         std::uint64_t stream_from) noexcept {
   const auto src = ripple_source_apart(dst, destination, source);
   if (!src || src->width < 0 || src->height < 0) return false;
   const std::int32_t w = dst.width, h = dst.height;
@@ -16,6 +17,9 @@ bool ripple_columns_fast(const BitmapView& dst, std::int32_t destination, std::i
   if (reach >= (std::int64_t{1} << 31)) return false;
   const auto band_walk = pick(isa, ripple_band_sse2, ripple_band_avx2);
   if (band_walk == nullptr) return false;
+  // The source lies apart from the destination: a large one may be
+  // written with streaming stores.
+  const bool stream = stream_pays(std::uint64_t{dst.pixel_count()} * 4, stream_from);
 
   std::int32_t first[kRippleBand], end[kRippleBand], index[kRippleBand];
   for (std::int32_t x0 = 0; x0 < w; x0 += std::min(kRippleBand, w - x0)) {
@@ -41,8 +45,9 @@ bool ripple_columns_fast(const BitmapView& dst, std::int32_t destination, std::i
       index[i] = x + src->width * first[i];
     }
     band_walk({dst.pixel_at(x0, h - 1), dst.row_stride(), src->top, src->width, x0, n, h, first,
-               end, index, max_first});
+               end, index, max_first, stream});
   }
+  if (stream) stream_fence();
   return true;
 }
 

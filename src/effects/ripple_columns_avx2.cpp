@@ -95,8 +95,14 @@ void ripple_band_avx2(const RippleBand& b) noexcept {
       }
       return v;
     };
-    const auto store = [d](std::int32_t i, __m256i v) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + std::ptrdiff_t{i} * 4), v);
+    const bool stream = b.stream && (reinterpret_cast<std::uintptr_t>(d) & 31) == 0;
+    const auto store = [d, stream](std::int32_t i, __m256i v) {
+      auto* out = reinterpret_cast<__m256i*>(d + std::ptrdiff_t{i} * 4);
+      if (stream) {
+        _mm256_stream_si256(out, v);
+      } else {
+        _mm256_storeu_si256(out, v);
+      }
     };
     if (b.n < kLanes) {
       for (std::int32_t i = 0; i < b.n; ++i) ripple_band_pixel(b, d, i, y);
@@ -113,7 +119,8 @@ void ripple_band_avx2(const RippleBand& b) noexcept {
         store(i, gathered(i));
       }
     }
-    if (i < b.n) store(last, gathered(last));
+    if (i < b.n)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + std::ptrdiff_t{last} * 4), gathered(last));
   }
 }
 

@@ -41,7 +41,10 @@ void ripple_band_sse2(const RippleBand& b) noexcept {
         std::memcpy(&px, b.s + std::ptrdiff_t{b.index[i] - row_index} * 4, 4);
       return px;
     };
-    const auto put = [&](std::int32_t i, bool uniform) {
+    const bool stream = b.stream && (reinterpret_cast<std::uintptr_t>(d) & 15) == 0;
+    // `inner`: a vector on the row's vector boundaries (the overlapping
+    // last one is not).
+    const auto put = [&](std::int32_t i, bool uniform, bool inner) {
       __m128i v;
       if (uniform) {
         v = b.first[i] <= y && y < b.end[i]
@@ -51,15 +54,20 @@ void ripple_band_sse2(const RippleBand& b) noexcept {
       } else {
         v = _mm_setr_epi32(pixel(i), pixel(i + 1), pixel(i + 2), pixel(i + 3));
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + std::ptrdiff_t{i} * 4), v);
+      auto* out = reinterpret_cast<__m128i*>(d + std::ptrdiff_t{i} * 4);
+      if (stream && inner) {
+        _mm_stream_si128(out, v);
+      } else {
+        _mm_storeu_si128(out, v);
+      }
     };
     if (b.n < kLanes) {
       for (std::int32_t i = 0; i < b.n; ++i) ripple_band_pixel(b, d, i, y);
       continue;
     }
     std::int32_t i = 0;
-    for (; i + kLanes <= b.n; i += kLanes) put(i, same[i / kLanes]);
-    if (i < b.n) put(last, false);
+    for (; i + kLanes <= b.n; i += kLanes) put(i, same[i / kLanes], true);
+    if (i < b.n) put(last, false, false);
   }
 }
 

@@ -216,18 +216,29 @@ struct ProjectiveMap {
 bool project(const BitmapView& view, const ProjectiveMap& map) noexcept;
 // The same pixel by pixel: the reference of the fast path.
 bool project_walk(const BitmapView& view, const ProjectiveMap& map) noexcept;
-// The columns of one memory row in steps of four, as project does them:
-// `row` the row's first pixel, nu, nv, nw the forms at its column 0, `copy`
-// the working copy. Returns the columns done (a multiple of 4).
-std::int32_t project_row_sse2(std::uint8_t* row, std::int32_t width, const BitmapView& copy,
+// The columns of one memory row from column `first` on, in steps of four,
+// as project does them: `row` the row's column 0, nu, nv, nw the forms at
+// column `first`, `copy` the working copy (its width the row's). Returns
+// the column after the last one done (first plus a multiple of 4). With
+// `stream` the pixels go out by streaming stores, and row + 4 × first lies
+// on a 16-byte boundary; the caller ends the call with stream_fence.
+std::int32_t project_row_sse2(std::uint8_t* row, std::int32_t first, const BitmapView& copy,
                               const ProjectiveMap& t, std::int32_t nu, std::int32_t nv,
-                              std::int32_t nw) noexcept;
-// The same in steps of eight (AVX2); returns a multiple of 8.
-std::int32_t project_row_avx2(std::uint8_t* row, std::int32_t width, const BitmapView& copy,
+                              std::int32_t nw, bool stream, std::int32_t* history) noexcept;
+// The same in steps of eight (AVX2; with `stream` a 32-byte boundary).
+// `history` (null, or one value per column of the row) carries each
+// column's copy index from the row before to the next: the walk asks for
+// the line that the row above will read there, the index extrapolated
+// from this row's and the last one's. Only a hint: it changes no byte.
+std::int32_t project_row_avx2(std::uint8_t* row, std::int32_t first, const BitmapView& copy,
                               const ProjectiveMap& t, std::int32_t nu, std::int32_t nv,
-                              std::int32_t nw) noexcept;
-// project on the vector walk of `isa` (kScalar: project_walk).
-bool project(const BitmapView& view, const ProjectiveMap& map, Isa isa) noexcept;
+                              std::int32_t nw, bool stream, std::int32_t* history) noexcept;
+// project on the vector walk of `isa` (kScalar: project_walk). A bitmap of
+// at least `stream_from` bytes is written with streaming stores (its
+// source is the working copy; tests lower the threshold to reach that
+// route on small bitmaps).
+bool project(const BitmapView& view, const ProjectiveMap& map, Isa isa,
+             std::uint64_t stream_from = kStreamBytes) noexcept;
 
 // ---- pixelize -----------------------------------------------------------
 
@@ -305,16 +316,34 @@ std::int32_t ripple_circle_row_sse2(std::uint8_t* p, std::int32_t x, std::int32_
 std::int32_t ripple_circle_row_avx2(std::uint8_t* p, std::int32_t x, std::int32_t x1, float cx,
                                     float dy2, std::int32_t radius, const float* by_distance,
                                     std::int64_t d_min, std::int64_t n) noexcept;
-// The mirrored walk's AVX2 steps. ripple_circle_factors_avx2 writes to g[i], for
-// i in 0 .. count − 1 rounded up to a multiple of 8, the factor of a pixel
-// at column offset k = k_lo + i from the centre in a row whose squared
-// offset is dy2 (1 where d > radius or outside the table); exact for
-// offsets below 2^23. ripple_circle_apply_avx2 scales count pixels from p by
-// f[0 .. count − 1], reading up to 8 entries past the last.
-void ripple_circle_factors_avx2(float* g, std::int32_t k_lo, std::int32_t count, float dy2,
-                                std::int32_t radius, const float* by_distance, std::int64_t d_min,
-                                std::int64_t n) noexcept;
+// The mirrored walk's AVX2 steps. ripple_circle_factors_avx2 writes, for i
+// in 0 .. count − 1 rounded up to a multiple of 8, the factor of a pixel at
+// column offset k = k_lo + i from the centre in a row whose squared offset
+// is dy2 (1 where d > radius or outside the table) to g[i] where g is not
+// null, and to rev_end[−1 − i] where rev_end is not null; exact for offsets
+// below 2^23. ripple_circle_apply_avx2 scales count
+// pixels from p by f[0 .. count − 1], reading up to 8 entries past the
+// last.
+void ripple_circle_factors_avx2(float* g, float* rev_end, std::int32_t k_lo, std::int32_t count,
+                                float dy2, std::int32_t radius, const float* by_distance,
+                                std::int64_t d_min, std::int64_t n) noexcept;
 void ripple_circle_apply_avx2(std::uint8_t* p, const float* f, std::int32_t count) noexcept;
+// The same walk in 16-bit integers: a factor m becomes the word w (kept
+// twice, w | w << 16) for which min(255, (2b · w) >> 16) equals the byte
+// rule's result at every byte b, checked over all 256 bytes.
+// ripple_circle_words_avx2 finds the words of count factors, false where a
+// factor has none (every factor of 2 or more). The word factors and the
+// word apply work as the float ones, with kRippleCircleIdentityWord (2^15,
+// which keeps every byte) in place of 1.
+inline constexpr std::uint32_t kRippleCircleIdentityWord = 0x80008000u;
+bool ripple_circle_words_avx2(const float* factors, std::uint32_t* words,
+                              std::int64_t count) noexcept;
+void ripple_circle_word_factors_avx2(std::uint32_t* g, std::uint32_t* rev_end, std::int32_t k_lo,
+                                     std::int32_t count, float dy2, std::int32_t radius,
+                                     const std::uint32_t* words, std::int64_t d_min,
+                                     std::int64_t n) noexcept;
+void ripple_circle_apply_words_avx2(std::uint8_t* p, const std::uint32_t* f,
+                                    std::int32_t count) noexcept;
 bool ripple_circle_walk(const BitmapView& view, const RippleCircleArgs& args) noexcept;
 
 }  // namespace zelt

@@ -109,8 +109,19 @@ void pixelize_bands(const BitmapView& view, std::int64_t bw, std::int64_t bh, st
     std::memset(column_sums, 0, row_bytes * sizeof(Sum));
     std::uint8_t* const first_row = view.pixel_at(0, static_cast<std::int32_t>(y0));
     const std::uint8_t* row = first_row;
-    for (std::int64_t r = 0; r < rows; ++r, row -= view.row_stride())
-      for (std::size_t k = 0; k < row_bytes; ++k) column_sums[k] = static_cast<Sum>(column_sums[k] + row[k]);
+    // While a pixel row is added, the same row of the next block row is
+    // asked for (a hint only, formed as an integer; it may lie past the
+    // bitmap): a bitmap too large for the cache then arrives while this
+    // block row is still being summed and written.
+    const std::ptrdiff_t next_band = -static_cast<std::ptrdiff_t>(rows) * view.row_stride();
+    for (std::int64_t r = 0; r < rows; ++r, row -= view.row_stride()) {
+      std::size_t k = 0;
+      for (; k + 64 <= row_bytes; k += 64) {
+        prefetch_at(row + k, next_band);
+        for (std::size_t b = k; b < k + 64; ++b) column_sums[b] = static_cast<Sum>(column_sums[b] + row[b]);
+      }
+      for (; k < row_bytes; ++k) column_sums[k] = static_cast<Sum>(column_sums[k] + row[k]);
+    }
     const BlockDivider full(bw * rows);
     for (std::int64_t i = 0; i < columns; ++i) {
       const std::int64_t x0 = i * bw, n = i + 1 < columns ? bw : last_width;

@@ -14,10 +14,10 @@ namespace zelt {
 // bounds tested before truncation, and the copy's pixel fetched only for
 // the lanes inside (a masked gather; the others stay 0). An inside pixel's
 // index trunc(V) × W + trunc(U) lies below W × H.
-std::int32_t project_row_avx2(std::uint8_t* row, std::int32_t width, const BitmapView& copy,
+std::int32_t project_row_avx2(std::uint8_t* row, std::int32_t first, const BitmapView& copy,
                               const ProjectiveMap& t, std::int32_t nu, std::int32_t nv,
-                              std::int32_t nw) noexcept {
-  const std::int32_t height = copy.height;
+                              std::int32_t nw, bool stream, std::int32_t* history) noexcept {
+  const std::int32_t width = copy.width, height = copy.height;
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const auto lane_forms = [&](std::int32_t factor, std::int32_t start) {
     return _mm256_add_epi32(_mm256_set1_epi32(start),
@@ -32,8 +32,8 @@ std::int32_t project_row_avx2(std::uint8_t* row, std::int32_t width, const Bitma
   const __m256 hv = _mm256_set1_ps(static_cast<float>(height));
   const __m256i width_v = _mm256_set1_epi32(width);
   const auto* base = reinterpret_cast<const int*>(copy.base);
-  std::int32_t x = 0;
-  for (; x + 8 <= width; x += 8) {
+  std::int32_t x = first;
+  for (; x <= width - 8; x += 8) {
     const __m256 is_zero = _mm256_castsi256_ps(_mm256_cmpeq_epi32(vw, _mm256_setzero_si256()));
     const __m256 den = _mm256_blendv_ps(_mm256_cvtepi32_ps(vw), thousandth, is_zero);
     const __m256 u = _mm256_div_ps(_mm256_cvtepi32_ps(vu), den);
@@ -43,9 +43,24 @@ std::int32_t project_row_avx2(std::uint8_t* row, std::int32_t width, const Bitma
                       _mm256_and_ps(_mm256_cmp_ps(v, zero, _CMP_GE_OQ), _mm256_cmp_ps(v, hv, _CMP_LT_OQ)));
     const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvttps_epi32(v), width_v),
                                            _mm256_cvttps_epi32(u));
+    if (history != nullptr) {
+      // Lanes outside the copy give any index: the hint is formed as an
+      // integer in wrapping lanes and never faults.
+      auto* h = reinterpret_cast<__m256i*>(history + x);
+      const __m256i last = _mm256_loadu_si256(h);
+      _mm256_storeu_si256(h, index);
+      const __m256i next = _mm256_sub_epi32(_mm256_add_epi32(index, index), last);
+      prefetch_at(base, std::ptrdiff_t{_mm256_cvtsi256_si32(next)} * 4);
+      prefetch_at(base, std::ptrdiff_t{_mm256_extract_epi32(next, 7)} * 4);
+    }
     const __m256i px = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index,
                                                    _mm256_castps_si256(inside), 4);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + std::ptrdiff_t{x} * 4), px);
+    auto* out = reinterpret_cast<__m256i*>(row + std::ptrdiff_t{x} * 4);
+    if (stream) {
+      _mm256_stream_si256(out, px);
+    } else {
+      _mm256_storeu_si256(out, px);
+    }
     vu = _mm256_add_epi32(vu, step_u);
     vv = _mm256_add_epi32(vv, step_v);
     vw = _mm256_add_epi32(vw, step_w);

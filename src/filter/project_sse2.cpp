@@ -11,9 +11,10 @@
 
 namespace zelt {
 
-std::int32_t project_row_sse2(std::uint8_t* row, std::int32_t width, const BitmapView& copy,
+std::int32_t project_row_sse2(std::uint8_t* row, std::int32_t first, const BitmapView& copy,
                               const ProjectiveMap& t, std::int32_t nu, std::int32_t nv,
-                              std::int32_t nw) noexcept {
+                              std::int32_t nw, bool stream, std::int32_t*) noexcept {
+  const std::int32_t width = copy.width;
   using O = sse2::Ops;
   const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
   // start + factor × lane, 32-bit wrapping (paddd and the low half of the
@@ -28,8 +29,8 @@ std::int32_t project_row_sse2(std::uint8_t* row, std::int32_t width, const Bitma
   const __m128 zero = _mm_setzero_ps(), thousandth = _mm_set1_ps(0.001f);
   const __m128 wv = _mm_set1_ps(static_cast<float>(copy.width));
   const __m128 hv = _mm_set1_ps(static_cast<float>(copy.height));
-  std::int32_t x = 0;
-  for (; x + 4 <= width; x += 4) {
+  std::int32_t x = first;
+  for (; x <= width - 4; x += 4) {
     const __m128i is_zero = _mm_cmpeq_epi32(vw, _mm_setzero_si128());
     const __m128 den = _mm_or_ps(_mm_and_ps(_mm_castsi128_ps(is_zero), thousandth),
                                  _mm_andnot_ps(_mm_castsi128_ps(is_zero), _mm_cvtepi32_ps(vw)));
@@ -41,12 +42,19 @@ std::int32_t project_row_sse2(std::uint8_t* row, std::int32_t width, const Bitma
     _mm_store_si128(reinterpret_cast<__m128i*>(su), _mm_cvttps_epi32(u));
     _mm_store_si128(reinterpret_cast<__m128i*>(sv), _mm_cvttps_epi32(v));
     _mm_store_si128(reinterpret_cast<__m128i*>(in), _mm_castps_si128(inside));
-    for (int j = 0; j < 4; ++j) {
-      std::uint8_t* dst = row + std::ptrdiff_t{x + j} * 4;
-      if (in[j] == 0) {
-        std::memset(dst, 0, 4);
-      } else {
-        std::memcpy(dst, copy.base + copy.row_stride() * sv[j] + std::ptrdiff_t{su[j]} * 4, 4);
+    const auto fetch = [&](int j) {
+      std::int32_t px = 0;
+      if (in[j] != 0)
+        std::memcpy(&px, copy.base + copy.row_stride() * sv[j] + std::ptrdiff_t{su[j]} * 4, 4);
+      return px;
+    };
+    if (stream) {  // the four pixels put together, one streaming store
+      _mm_stream_si128(reinterpret_cast<__m128i*>(row + std::ptrdiff_t{x} * 4),
+                       _mm_setr_epi32(fetch(0), fetch(1), fetch(2), fetch(3)));
+    } else {
+      for (int j = 0; j < 4; ++j) {
+        const std::int32_t px = fetch(j);
+        std::memcpy(row + std::ptrdiff_t{x + j} * 4, &px, 4);
       }
     }
     vu = _mm_add_epi32(vu, step_u);

@@ -60,14 +60,26 @@ inline void ripple_circle_pixel(std::uint8_t* p, float m) noexcept {
 // 2^23 of 0, every offset x − cx and y − cy is formed exactly in single, so
 // a pixel's distance depends only on |x − cx| and |y − cy|: the factors of
 // one row serve its mirror row about the centre, and each row's factors are
-// computed for the offsets on one side of the centre only, by `factors`,
-// and `apply` scales the row's pixels by them. false (nothing done) where
-// that does not hold or the rows of factors cannot be had.
+// computed for the offsets on one side of the centre only, by `factors`
+// (forwards for the columns right of the centre, backwards for those left
+// of it), and `apply` scales the row's pixels by them. Only the row's
+// columns within the disc are scaled: as d never decreases away from the
+// centre, they are the offsets up to the last one K whose d is at most the
+// radius, and K never grows from one row to the next farther one. The
+// columns are widened to a multiple of 8 within the box, where the extra
+// ones take the identity factor (their d is beyond the radius) and keep
+// their bytes. T is the entry of the table by distance: a float factor, or
+// a word of the integer route. false (nothing done) where the offsets are
+// not exact or the rows of factors cannot be had.
+template <class T>
 bool ripple_circle_mirrored(const BitmapView& view, const RippleCircleArgs& a,
-                            const RippleCircleBox& box, const float* by_distance,
-                            std::int64_t d_min, std::int64_t n,
-                            decltype(&ripple_circle_factors_avx2) factors,
-                            decltype(&ripple_circle_apply_avx2) apply) noexcept {
+                            const RippleCircleBox& box, const T* table, std::int64_t d_min,
+                            std::int64_t n,
+                            void (*factors)(T*, T*, std::int32_t, std::int32_t, float,
+                                            std::int32_t, const T*, std::int64_t,
+                                            std::int64_t) noexcept,
+                            void (*apply)(std::uint8_t*, const T*,
+                                          std::int32_t) noexcept) noexcept {
   constexpr std::int64_t kExact = std::int64_t{1} << 23;
   if (a.cx <= -kExact || a.cx >= kExact || a.cy <= -kExact || a.cy >= kExact || box.x1 >= kExact ||
       box.y1 >= kExact)
@@ -76,41 +88,57 @@ bool ripple_circle_mirrored(const BitmapView& view, const RippleCircleArgs& a,
   // Column offsets k_lo .. k_hi from the centre occur in the box.
   const std::int64_t k_lo = std::max({std::int64_t{0}, box.x0 - cx, cx - box.x1});
   const std::int64_t k_hi = std::max(box.x1 - cx, cx - box.x0);
-  const std::int64_t offsets = k_hi - k_lo + 1, width = box.x1 - box.x0 + 1;
-  ScratchBuffer g_buffer(static_cast<std::uint64_t>(offsets) + 8, sizeof(float));
-  ScratchBuffer f_buffer(static_cast<std::uint64_t>(width) + 8, sizeof(float));
-  if (!g_buffer.ok() || !f_buffer.ok()) return false;
-  float* const g = g_buffer.as<float>();
-  float* const f = f_buffer.as<float>();
-  // f[i] = g[|box.x0 + i − cx| − k_lo]: reversed left of the centre, in
-  // order from it.
-  const std::int64_t left = std::clamp<std::int64_t>(cx - box.x0, 0, width);
+  const std::int64_t width = box.x1 - box.x0 + 1;
+  // The row's factors by column from s (below): f[x − s]. The columns right
+  // of the centre are written forwards from f + (cx − s), those left of it
+  // backwards from f + (cx − s) + 1; both run up to 7 entries past the
+  // offsets asked for, and the side that covers none of the columns s .. e
+  // is not written. Every write then lies within width + 8 entries before f
+  // and 2 × width + 16 after it.
+  ScratchBuffer f_buffer(3 * static_cast<std::uint64_t>(width) + 32, sizeof(T));
+  if (!f_buffer.ok()) return false;
+  T* const f = f_buffer.as<T>() + (width + 8);
   const std::int64_t t_lo = std::max({std::int64_t{0}, box.y0 - cy, cy - box.y1});
   const std::int64_t t_hi = std::max(box.y1 - cy, cy - box.y0);
+  std::int64_t k_last = k_hi;
   for (std::int64_t t = t_lo; t <= t_hi; ++t) {
     const float dy = static_cast<float>(t);
-    factors(g, static_cast<std::int32_t>(k_lo), static_cast<std::int32_t>(offsets), dy * dy,
-            a.radius, by_distance, d_min, n);
-    for (std::int64_t i = 0; i < left; ++i) f[i] = g[cx - box.x0 - i - k_lo];
-    if (left < width)
-      std::memcpy(f + left, g + (box.x0 + left - cx - k_lo),
-                  static_cast<std::size_t>(width - left) * sizeof(float));
+    const float dy2 = dy * dy;
+    while (k_last >= k_lo && ripple_circle_distance(static_cast<float>(k_last), dy2) > a.radius)
+      --k_last;
+    if (k_last < k_lo) break;  // this row and the farther ones lie outside the disc
+    // Columns s .. e: the disc's, widened to a multiple of 8 within the box.
+    std::int64_t s = std::max(box.x0, cx - k_last), e = std::min(box.x1, cx + k_last);
+    const std::int64_t count = std::min((e - s + 8) / 8 * 8, width);
+    e = std::min(box.x1, s + count - 1);
+    s = e - count + 1;
+    const std::int64_t k_top = std::max(e - cx, cx - s);
+    factors(cx <= e ? f + (cx - s + k_lo) : nullptr, cx > s ? f + (cx - s - k_lo + 1) : nullptr,
+            static_cast<std::int32_t>(k_lo), static_cast<std::int32_t>(k_top - k_lo + 1), dy2,
+            a.radius, table, d_min, n);
     const std::int64_t rows[2] = {cy - t, cy + t};
-    for (int r = 0; r < (t == 0 ? 1 : 2); ++r) {
-      const std::int64_t y = rows[r];
+    for (int i = 0; i < (t == 0 ? 1 : 2); ++i) {
+      const std::int64_t y = rows[i];
       if (y < box.y0 || y > box.y1) continue;
-      apply(view.pixel_at(static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(y)), f,
-            static_cast<std::int32_t>(width));
+      apply(view.pixel_at(static_cast<std::int32_t>(s), static_cast<std::int32_t>(y)), f,
+            static_cast<std::int32_t>(count));
     }
   }
   return true;
 }
 
 // Walks the box; a pixel at distance d <= radius takes the factor
-// by_distance[d - d_min] (every such d lies in d_min .. d_min + n - 1).
+// by_distance[d - d_min] (every such d lies in d_min .. d_min + n - 1), or
+// where `words` is not null, the integer route may take words[d − d_min].
 void ripple_circle_rows(const BitmapView& view, const RippleCircleArgs& a,
-                        const RippleCircleBox& box, const float* by_distance, std::int64_t d_min,
-                        std::int64_t n, Isa isa) noexcept {
+                        const RippleCircleBox& box, const float* by_distance,
+                        const std::uint32_t* words, std::int64_t d_min, std::int64_t n,
+                        Isa isa) noexcept {
+  const auto word_factors = pick(isa, nullptr, ripple_circle_word_factors_avx2);
+  const auto apply_words = pick(isa, nullptr, ripple_circle_apply_words_avx2);
+  if (words != nullptr && word_factors != nullptr && apply_words != nullptr &&
+      ripple_circle_mirrored(view, a, box, words, d_min, n, word_factors, apply_words))
+    return;
   const auto factors = pick(isa, nullptr, ripple_circle_factors_avx2);
   const auto apply = pick(isa, nullptr, ripple_circle_apply_avx2);
   if (factors != nullptr && apply != nullptr &&
@@ -186,6 +214,21 @@ bool ripple_circle_run(const BitmapView& view, const RippleCircleArgs& a, Isa is
   if (!by_distance_buffer.ok()) return false;
   float* by_distance = by_distance_buffer.as<float>();
   for (std::int64_t j = n; j < n + kRippleCirclePadding; ++j) by_distance[j] = 1.0f;
+  // The integer route's words, where every factor that occurs has one:
+  // found per step of the period when the distances cover a whole one, else
+  // per distance, and only where checking them (256 bytes each) costs less
+  // than a pass over the box. Without them (or without their memory) the
+  // float factors give the same bytes.
+  const std::int64_t to_check = std::min<std::int64_t>(n, a.length);
+  const bool worth_words = (to_check << 8) <= (box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1);
+  const auto make_words = worth_words ? pick(isa, nullptr, ripple_circle_words_avx2) : nullptr;
+  const std::uint64_t word_count =
+      make_words != nullptr ? static_cast<std::uint64_t>(n + kRippleCirclePadding) : 0;
+  ScratchBuffer words_buffer(word_count, sizeof(std::uint32_t));
+  std::uint32_t* words = word_count > 0 ? words_buffer.as<std::uint32_t>() : nullptr;
+  if (words != nullptr)
+    for (std::int64_t j = n; j < n + kRippleCirclePadding; ++j)
+      words[j] = kRippleCircleIdentityWord;
   if (n >= a.length) {
     ScratchBuffer period_buffer(static_cast<std::uint64_t>(a.length), sizeof(float));
     if (!period_buffer.ok()) return false;
@@ -193,12 +236,22 @@ bool ripple_circle_run(const BitmapView& view, const RippleCircleArgs& a, Isa is
     for (std::int32_t k = 0; k < a.length; ++k)
       period[k] = ripple_circle_factor(a.phase, a.length, a.amplitude, k);
     for (std::int64_t j = 0; j < n; ++j) by_distance[j] = period[(d_min + j) % a.length];
+    if (words != nullptr) {
+      ScratchBuffer period_words_buffer(static_cast<std::uint64_t>(a.length),
+                                        sizeof(std::uint32_t));
+      std::uint32_t* period_words = period_words_buffer.as<std::uint32_t>();
+      if (period_words != nullptr && make_words(period, period_words, a.length))
+        for (std::int64_t j = 0; j < n; ++j) words[j] = period_words[(d_min + j) % a.length];
+      else
+        words = nullptr;
+    }
   } else {
     for (std::int64_t j = 0; j < n; ++j)
       by_distance[j] = ripple_circle_factor(a.phase, a.length, a.amplitude,
                                             static_cast<std::int32_t>((d_min + j) % a.length));
+    if (words != nullptr && !make_words(by_distance, words, n)) words = nullptr;
   }
-  ripple_circle_rows(view, a, box, by_distance, d_min, n, isa);
+  ripple_circle_rows(view, a, box, by_distance, words, d_min, n, isa);
   return true;
 }
 

@@ -68,6 +68,40 @@ inline bool spans_overlap(const void* a, std::size_t a_bytes, const void* b,
   return x < y + b_bytes && y < x + a_bytes;
 }
 
+// Streaming stores: a call whose destination differs from every source it
+// reads and that writes at least kStreamBytes may store whole aligned
+// vectors past the caches (Ops::stream), then calls stream_fence once
+// before it returns. They store the same bytes as ordinary stores; what
+// changes is where the lines go: straight to memory, without first reading
+// each destination line in (the read-for-ownership an ordinary store
+// makes) and without pushing the source out of the cache. That only pays
+// where the written region cannot stay in the last-level cache anyway: a
+// 1920 x 1080 bitmap (8.3 MB, 17 MB with its source) stays in a 32 MB
+// cache between calls and is read back from there by the next call, which
+// streaming stores would send to memory instead; a 3840 x 2160 one (33 MB)
+// goes to memory whatever the stores do. The threshold lies between the
+// two, above the last-level caches of common desktop CPUs (8 to 32 MB) as
+// far as the 4K bitmap allows. Measured warm in one process: streaming the
+// 1920 x 1080 waves and resample changes their own time by under 5 % either
+// way (and would leave the host's next read of the frame to memory), while
+// at 3840 x 2160 it takes 10 to 30 % off.
+inline constexpr std::uint64_t kStreamBytes = std::uint64_t{24} << 20;
+
+// Whether a call that writes `bytes` streams them, given its threshold
+// (kStreamBytes, or lower where a test asks for the streaming route on a
+// small bitmap).
+constexpr bool stream_pays(std::uint64_t bytes, std::uint64_t from) noexcept {
+  return bytes >= from;
+}
+
+// Orders every streaming store made so far before any later store (sfence),
+// so that the host sees the written pixels as it sees ordinary stores.
+inline void stream_fence() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_sfence();
+#endif
+}
+
 // Asks for the cache line `offset` bytes from p (either way) ahead of a
 // read, or with kForWrite ahead of a write. A hint that never faults: the
 // address is formed as an integer and may lie past the row or the bitmap.

@@ -121,6 +121,10 @@ struct Ops {
   static void store(std::uint8_t* p, V v) noexcept {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
   }
+  // A streaming store at p, a multiple of 32 bytes (see sse2::Ops::stream).
+  static void stream(std::uint8_t* p, V v) noexcept {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
+  }
   static V widen_lo(V v) noexcept { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
   static V widen_hi(V v) noexcept { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
   static V narrow(V lo, V hi) noexcept { return _mm256_packus_epi16(lo, hi); }

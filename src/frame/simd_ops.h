@@ -21,6 +21,7 @@ concept LaneOps = requires(typename O::V v, typename O::F f, std::uint8_t* p,
   // Bytes, 16-bit lanes and 32-bit lanes.
   { O::load(cp) } -> std::same_as<typename O::V>;
   O::store(p, v);
+  O::stream(p, v);
   O::store_color(p, v);
   { O::load_repeat16(cp) } -> std::same_as<typename O::V>;
   { O::widen_lo(v) } -> std::same_as<typename O::V>;

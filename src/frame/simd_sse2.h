@@ -47,6 +47,11 @@ struct Ops {
   static void store(std::uint8_t* p, V v) noexcept {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
   }
+  // A streaming store (past the caches) at p, a multiple of 16 bytes; see
+  // stream_fence in frame/simd.h.
+  static void stream(std::uint8_t* p, V v) noexcept {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+  }
   // Bytes of the low and high half of a load, widened to 16 bits.
   static V widen_lo(V v) noexcept { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
   static V widen_hi(V v) noexcept { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
