@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <random>
 #include <vector>
@@ -318,13 +319,16 @@ TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalkForEveryColorPair) {
     }
 }
 
-// Every destination byte against every source byte at every coverage u,
+// Every destination byte against every source byte at every source alpha,
 // 2^24 triples, for the modes whose fast rows regroup the scalar formula
 // (one formula at every coverage, single-precision lanes, divisions by a
-// pixel's byte). At opacity 255, u is the source alpha, and 255 is full
-// coverage. Each colour byte of a pixel meets every (d, s) pair through its
-// own bijection, so a lane mixed up with another shows too.
-TEST(ComposeSimdCore, RegroupedBlendRowsMatchTheWalkForEveryByteTriple) {
+// pixel's byte) at opacity 255, where u is the source alpha and 255 is
+// full coverage, and for the byte-lane kernels (the BLT pixel rule, add) at
+// opacity 255 and 128. Each colour byte of a pixel meets every (d, s) pair
+// through its own bijection, so a lane mixed up with another shows too; the
+// destination alpha runs over 1..255 with the pair, so that the growth of
+// alpha and its clamp are met as well.
+TEST(ComposeSimdCore, RegroupedRowsMatchTheRuleForEveryByteTriple) {
   constexpr std::int32_t kPairs = 256 * 256;
   std::vector<std::uint8_t> d(std::size_t(kPairs) * 4), s(std::size_t(kPairs) * 4);
   for (int sv = 0; sv < 256; ++sv)
@@ -334,33 +338,58 @@ TEST(ComposeSimdCore, RegroupedBlendRowsMatchTheWalkForEveryByteTriple) {
       s[i] = std::uint8_t(sv), s[i + 1] = std::uint8_t(sv ^ 0xA5), s[i + 2] = std::uint8_t(255 - sv);
       d[i + 3] = std::uint8_t(1 + (dv + sv) % 255);
     }
-  const auto paths = zelt_test::runnable_fast_paths();
+  // A fast row and its reference over one row of pairs, at one opacity.
+  struct Sweep {
+    std::string name;
+    std::int32_t opacity;
+    std::function<zelt::CopyRow(zelt::Isa)> fast;
+    std::function<void(std::uint8_t*, const std::uint8_t*)> reference;
+  };
+  std::vector<Sweep> sweeps;
   const auto rows = mode_rows();
   for (const std::int32_t mode :
        {zelt::kBlendMultiply, zelt::kBlendMultiplyOrScreen, zelt::kBlendSoftLight,
-        zelt::kBlendColorDodge, zelt::kBlendColorBurn, zelt::kBlendDivide}) {
+        zelt::kBlendColorDodge, zelt::kBlendColorBurn, zelt::kBlendDivide, zelt::kBlendAdd}) {
     const ModeRows& m = rows[std::size_t(4 + mode)];
     ASSERT_EQ(m.mode, mode);
-    for (int u = 0; u < 256; ++u) {
-      for (std::size_t i = 3; i < s.size(); i += 4) s[i] = std::uint8_t(u);
+    for (const std::int32_t opacity : {255, 128}) {
+      if (opacity != 255 && mode != zelt::kBlendAdd) continue;
+      sweeps.push_back({"blend mode " + std::to_string(mode), opacity,
+                        [m](zelt::Isa isa) {
+                          return isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
+                        },
+                        [m, opacity](std::uint8_t* dp, const std::uint8_t* sp) {
+                          m.walk(row_view(dp, kPairs), row_view(const_cast<std::uint8_t*>(sp), kPairs),
+                                 CopyRect{0, 0, 0, 0, kPairs, 1}, m.mode, opacity);
+                        }});
+    }
+  }
+  for (const std::int32_t opacity : {255, 128})
+    sweeps.push_back({"BLT", opacity, [](zelt::Isa isa) { return blt_row(isa).rows; },
+                      [opacity](std::uint8_t* dp, const std::uint8_t* sp) {
+                        for (std::size_t i = 0; i < std::size_t(kPairs) * 4; i += 4)
+                          zelt::blt_alpha_pixel(dp + i, sp + i, opacity);
+                      }});
+  const auto paths = zelt_test::runnable_fast_paths();
+  for (const Sweep& sweep : sweeps)
+    for (int a = 0; a < 256; ++a) {
+      for (std::size_t i = 3; i < s.size(); i += 4) s[i] = std::uint8_t(a);
       auto ref = d;
-      m.walk(row_view(ref.data(), kPairs), row_view(s.data(), kPairs),
-             CopyRect{0, 0, 0, 0, kPairs, 1}, mode, 255);
+      sweep.reference(ref.data(), s.data());
       for (const auto& path : paths) {
         auto fast = d;
-        const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(mode) : m.pick_sse2(mode);
-        ASSERT_NE(row, nullptr) << path.name << " mode " << mode;
-        row(fast.data(), 0, s.data(), 0, kPairs, 1, 255);
+        const zelt::CopyRow row = sweep.fast(path.isa);
+        ASSERT_NE(row, nullptr) << path.name << " " << sweep.name;
+        row(fast.data(), 0, s.data(), 0, kPairs, 1, sweep.opacity);
         if (fast != ref) {
           std::size_t at = 0;
           while (fast[at] == ref[at]) ++at;
-          FAIL() << path.name << " mode " << mode << " u=" << u << " byte " << at % 4 << ": d="
-                 << int(d[at]) << " s=" << int(s[at]) << " gives " << int(fast[at]) << ", not "
-                 << int(ref[at]) << " (pixel " << at / 4 << ")";
+          FAIL() << path.name << " " << sweep.name << " opacity " << sweep.opacity << " S3=" << a
+                 << " byte " << at % 4 << ": d=" << int(d[at]) << " s=" << int(s[at]) << " gives "
+                 << int(fast[at]) << ", not " << int(ref[at]) << " (pixel " << at / 4 << ")";
         }
       }
     }
-  }
 }
 
 // The divisions of the single-precision rules: N / 255 through quot255 for

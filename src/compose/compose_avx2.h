@@ -44,11 +44,6 @@ inline V quotient_even(V x257, V y256_1) noexcept {
   return _mm256_srli_epi16(product_high(x257, y256_1), 8);
 }
 
-// All bits of the pixels whose destination alpha is 0.
-inline V transparent(V d) noexcept {
-  return _mm256_cmpeq_epi32(_mm256_and_si256(d, alpha_bytes()), _mm256_setzero_si256());
-}
-
 // Coverage in both 16-bit lanes of each pixel, as 256·u (u in the high
 // byte, the low byte 0): u = opacity × S3 / 255, at opacity 255 u = S3.
 template <bool kFullOpacity>
@@ -62,6 +57,16 @@ inline V coverage_high(V s, V op256_1) noexcept {
   }
 }
 
+// Whole pixels of `take` where the alpha byte of `mask` has its top bit
+// set, else of `keep`: the float blend chooses by the top bit of each
+// 32-bit lane, which is the top bit of the alpha byte, so a byte compare
+// whose alpha byte decides stands for a per-pixel one.
+inline V pick_by_alpha_byte(V mask, V take, V keep) noexcept {
+  return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(keep),
+                                              _mm256_castsi256_ps(take),
+                                              _mm256_castsi256_ps(mask)));
+}
+
 // Add: Dk = min(d + s·u/255, 255), D3 = min(D3 + u·u/255, 255); at full
 // coverage (opacity 255 with S3 = 255, the only way to reach m = 65025)
 // the colour gets min(d + s, 255), which the formula gives at u = 255, and
@@ -69,17 +74,23 @@ inline V coverage_high(V s, V op256_1) noexcept {
 // (S0, S1, S2, u). The quotients are formed on the byte-parity lanes, the
 // alpha lane with u in place of S3 (at opacity 255 they are equal), and
 // added to the destination bytes with unsigned saturation; at opacity 255
-// the fully covered pixels' alpha quotient is dropped.
+// the fully covered pixels' alpha quotient is dropped. Below opacity 255
+// the factor 256·u + 1 and the source with u for alpha are each one byte
+// blend of the raw coverage product, whose high byte is u (its low byte is
+// replaced by 1, and only its alpha byte is taken).
 template <bool kFullOpacity>
 struct AddKernel {
   V op256_1;
   explicit AddKernel(std::int32_t opacity) noexcept : op256_1(set16(opacity * 256 + 1)) {}
   V operator()(V d, V s) const noexcept {
-    const V alpha = alpha_bytes();
-    const V u_high = coverage_high<kFullOpacity>(s, op256_1);
-    const V factor = _mm256_or_si256(u_high, set16(1));
-    // The source with u for alpha (at opacity 255, S3 = u already).
-    const V source = kFullOpacity ? s : _mm256_blendv_epi8(s, u_high, alpha);
+    V factor, source = s;
+    if constexpr (kFullOpacity) {
+      factor = _mm256_or_si256(coverage_high<true>(s, op256_1), set16(1));
+    } else {
+      const V u_raw = product_high(alpha_twice(s), op256_1);  // u in the high bytes
+      factor = _mm256_blendv_epi8(u_raw, set16(1), set16(0x00FF));
+      source = _mm256_blendv_epi8(s, u_raw, alpha_bytes());
+    }
     const V even_q = quotient_even(even_twice(source), factor);
     V odd_source = odd_twice(source);
     V opaque = _mm256_setzero_si256();
@@ -93,10 +104,11 @@ struct AddKernel {
     const V q = _mm256_blendv_epi8(even_q, product_high(odd_source, factor),
                                    set16(static_cast<std::int32_t>(0xFF00)));
     const V out = _mm256_adds_epu8(d, q);
-    // D3 = 0, and (at opacity 255) S3 below 255.
-    const V take = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_or_si256(d, opaque), alpha),
-                                      _mm256_setzero_si256());
-    return _mm256_blendv_epi8(out, source, take);
+    // D3 = 0, and (at opacity 255) S3 below 255: the alpha byte of the
+    // compare is all ones exactly there.
+    const V take = _mm256_cmpeq_epi8(kFullOpacity ? _mm256_or_si256(d, opaque) : d,
+                                     _mm256_setzero_si256());
+    return pick_by_alpha_byte(take, source, out);
   }
 };
 
@@ -186,34 +198,45 @@ struct NormalKernel {
     const V even_q = _mm256_srli_epi16(_mm256_mulhi_epu16(even_sum, k), 7);
     const V odd_q = _mm256_slli_epi16(_mm256_mulhi_epu16(odd_sum, k), 1);
     const V out = _mm256_blendv_epi8(even_q, odd_q, set16(static_cast<std::int32_t>(0xFF00)));
-    return _mm256_blendv_epi8(out, source, transparent(d));
+    return pick_by_alpha_byte(_mm256_cmpeq_epi8(d, _mm256_setzero_si256()), source, out);
   }
 };
 
 // The BLT pixel rule: Dk = Sk·u/255 + Dk·(255 − u)/255, each quotient by
 // the one-multiply form, D3 = min(D3 + u·u/255, 255), a transparent
-// destination taking (S0, S1, S2, u). The two quotient vectors are added
-// with unsigned byte saturation: the colour sum never passes 255, and in
-// the alpha byte the source side gives u·u/255 (its alpha lane holds u) and
-// the destination side D3·255/255 = D3, so the saturation is the clamp.
-// Full coverage (u = 255) and u = 0 fall out of the formula.
+// destination taking (S0, S1, S2, u). The two quotients of each byte are
+// added with unsigned byte saturation while they are still the high bytes
+// of their products (a byte add does not carry between the bytes), then
+// the even lanes are shifted down and merged with the odd ones: the colour
+// sum never passes 255, and in the alpha byte the source side gives
+// u·u/255 (its alpha lane holds u) and the destination side
+// D3·255/255 = D3, so the saturation is the clamp. Full coverage (u = 255)
+// and u = 0 fall out of the formula. Below opacity 255 the source factor
+// 256·u + 1 and the source with u for alpha are byte blends of the raw
+// coverage product, whose high byte is u; the destination factor
+// 256·(255 − u) + 1 is the source one with its high byte inverted.
 template <bool kFullOpacity>
 struct BltKernel {
   V op256_1;
   explicit BltKernel(std::int32_t opacity) noexcept : op256_1(set16(opacity * 256 + 1)) {}
   V operator()(V d, V s) const noexcept {
-    const V alpha = alpha_bytes();
-    const V u_high = coverage_high<kFullOpacity>(s, op256_1);
-    const V source = kFullOpacity ? s : _mm256_blendv_epi8(s, u_high, alpha);
+    V s_factor, source = s;
+    if constexpr (kFullOpacity) {
+      s_factor = _mm256_or_si256(coverage_high<true>(s, op256_1), set16(1));  // 256·u + 1
+    } else {
+      const V u_raw = product_high(alpha_twice(s), op256_1);  // u in the high bytes
+      s_factor = _mm256_blendv_epi8(u_raw, set16(1), set16(0x00FF));
+      source = _mm256_blendv_epi8(s, u_raw, alpha_bytes());
+    }
     const V odd_bytes = set16(static_cast<std::int32_t>(0xFF00));
-    const V s_factor = _mm256_or_si256(u_high, set16(1));              // 256·u + 1
-    const V d_factor = _mm256_sub_epi16(set16(65281), u_high);          // 256·(255 − u) + 1
-    const V d_factor_odd = _mm256_or_si256(d_factor, alpha);            // 256·255 + 1 for D3
-    const V from_s = _mm256_blendv_epi8(quotient_even(even_twice(source), s_factor),
-                                        product_high(odd_twice(source), s_factor), odd_bytes);
-    const V from_d = _mm256_blendv_epi8(quotient_even(even_twice(d), d_factor),
-                                        product_high(odd_twice(d), d_factor_odd), odd_bytes);
-    return _mm256_blendv_epi8(_mm256_adds_epu8(from_s, from_d), source, transparent(d));
+    const V d_factor = _mm256_xor_si256(s_factor, odd_bytes);            // 256·(255 − u) + 1
+    const V d_factor_odd = _mm256_or_si256(d_factor, alpha_bytes());     // 256·255 + 1 for D3
+    const V even = _mm256_adds_epu8(product_high(even_twice(source), s_factor),
+                                    product_high(even_twice(d), d_factor));
+    const V odd = _mm256_adds_epu8(product_high(odd_twice(source), s_factor),
+                                   product_high(odd_twice(d), d_factor_odd));
+    const V out = _mm256_blendv_epi8(_mm256_srli_epi16(even, 8), odd, odd_bytes);
+    return pick_by_alpha_byte(_mm256_cmpeq_epi8(d, _mm256_setzero_si256()), source, out);
   }
 };
 
