@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "compose/compose.h"
@@ -12,8 +13,23 @@
 
 namespace {
 
+// Every fill-rows kernel this CPU runs: the vector ones and the string
+// stores.
+struct FillKernel {
+  std::string name;
+  zelt::FillRows rows;
+};
+std::vector<FillKernel> fill_kernels() {
+  std::vector<FillKernel> kernels;
+  for (const auto& path : zelt_test::runnable_fast_paths())
+    kernels.push_back({path.name, path.isa == zelt::Isa::kAvx2 ? zelt::fill_rows_avx2 : zelt::fill_rows_sse2});
+  if (zelt::fill_rows_string != nullptr) kernels.push_back({"string", zelt::fill_rows_string});
+  return kernels;
+}
+
 TEST(DrawSimdCore, FillRowsSetTheRectangleAndNothingElse) {
   const std::uint8_t px[4] = {1, 2, 3, 4};
+  for (const auto& path : fill_kernels())
   for (const std::int32_t width : {1, 5, 9, 19}) {
     const std::int32_t height = 5;
     for (std::int32_t x = 0; x < width; ++x)
@@ -23,18 +39,40 @@ TEST(DrawSimdCore, FillRowsSetTheRectangleAndNothingElse) {
           auto fast = zelt_test::random_bytes(std::size_t(width * height) * 4, std::uint32_t(x * 100 + w * 7 + h));
           auto ref = fast;
           const zelt::BitmapView v{width, height, fast.data() + std::size_t((height - 1) * width) * 4, fast.data()};
-          zelt::fill_rows_sse2(v.pixel_at(x, 1), v.row_stride(), w, h, px);
+          path.rows(v.pixel_at(x, 1), v.row_stride(), w, h, px);
           const zelt::BitmapView rv{width, height, ref.data() + std::size_t((height - 1) * width) * 4, ref.data()};
           for (std::int32_t j = 1; j < 1 + h; ++j)
             for (std::int32_t i = x; i < x + w; ++i) std::memcpy(rv.pixel_at(i, j), px, 4);
-          ASSERT_EQ(fast, ref) << "width " << width << " x " << x << " w " << w << " h " << h;
+          ASSERT_EQ(fast, ref) << path.name << " width " << width << " x " << x << " w " << w << " h " << h;
         }
       }
   }
 }
 
+// One run of every length up to 130 pixels from every start address modulo
+// 32, as one row and as a block of whole rows: the head, aligned body and
+// tail stores of the 32-byte kernel, and a start off the pixel grid, where
+// its body's pattern must be turned to the run's phase.
+TEST(DrawSimdCore, FillRowsOfEveryLengthAndAlignment) {
+  const std::uint8_t px[4] = {0x11, 0x22, 0x33, 0x44};
+  constexpr std::size_t kMargin = 64;
+  for (const auto& path : fill_kernels())
+    for (std::int32_t w = 1; w <= 130; ++w)
+      for (std::size_t align = 0; align < 32; ++align)
+        for (const std::ptrdiff_t gap : {0, 4}) {
+          const std::size_t bytes = std::size_t(w) * 4;
+          auto fast = zelt_test::random_bytes(bytes + 2 * kMargin + 32, std::uint32_t(w * 32 + align));
+          const std::size_t at =
+              kMargin + (align - reinterpret_cast<std::uintptr_t>(fast.data() + kMargin)) % 32;
+          auto ref = fast;
+          for (std::size_t i = 0; i < bytes; ++i) ref[at + i] = px[i % 4];
+          path.rows(fast.data() + at, std::ptrdiff_t(bytes) + gap, w, 1, px);
+          ASSERT_EQ(fast, ref) << path.name << " w " << w << " align " << align << " gap " << gap;
+        }
+}
+
 TEST(DrawSimdCore, ClearAndFillOfWholeRowsStayInsideTheRows) {
-  for (const std::int32_t width : {1, 3, 4, 7, 16}) {
+  for (const std::int32_t width : {1, 3, 4, 7, 16, 700}) {
     auto pixels = zelt_test::random_bytes(std::size_t(width) * 6 * 4, std::uint32_t(width));
     const auto before = pixels;
     const zelt::BitmapView v{width, 6, pixels.data() + std::size_t(5 * width) * 4, pixels.data()};

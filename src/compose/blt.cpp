@@ -83,7 +83,9 @@ void clear_rect(const BitmapView& view, const Rect& r) noexcept {
 #if defined(_WIN32)
   // The fill's stores: the C runtime's memset of a 32-bit Windows process
   // is markedly slower.
-  if (const auto rows = pick(simd_isa(), fill_rows_sse2, nullptr)) {
+  const std::size_t run = static_cast<std::size_t>(r.w) * 4 *
+                          (r.w == view.width ? static_cast<std::size_t>(r.h) : 1);
+  if (const auto rows = fill_rows_for(simd_isa(), run)) {
     static constexpr std::uint8_t kClear[4] = {0, 0, 0, 0};
     rows(view.pixel_at(r.x, r.y), view.row_stride(), r.w, r.h, kClear);
     return;

@@ -7,6 +7,7 @@
 
 #include "frame/frame.h"
 #include "frame/geometry.h"
+#include "frame/simd.h"
 
 namespace zelt {
 
@@ -29,8 +30,19 @@ void fill_rect(const BitmapView& view, const Rect& r, FillColor color) noexcept;
 bool fill_region(const BitmapView& view, Rect r, FillColor color) noexcept;
 
 // h rows of w pixels (w, h at least 1), the first at row, each next one
-// row_stride bytes lower, set to the pixel px with 16-byte stores.
+// row_stride bytes lower, set to the pixel px: with 16-byte stores, and
+// with 32-byte ones (AVX2). Any alignment of row.
+using FillRows = void (*)(std::uint8_t* row, std::ptrdiff_t row_stride, std::int32_t w,
+                          std::int32_t h, const std::uint8_t px[4]) noexcept;
 void fill_rows_sse2(std::uint8_t* row, std::ptrdiff_t row_stride, std::int32_t w, std::int32_t h,
+                    const std::uint8_t px[4]) noexcept;
+// The same with the processor's string stores (rep stosd), off x86 null.
+extern const FillRows fill_rows_string;
+// The fill rows take on instruction set isa when each run in memory (the
+// whole block where the rows are whole, else one row) is run_bytes long:
+// null on kScalar.
+FillRows fill_rows_for(Isa isa, std::size_t run_bytes) noexcept;
+void fill_rows_avx2(std::uint8_t* row, std::ptrdiff_t row_stride, std::int32_t w, std::int32_t h,
                     const std::uint8_t px[4]) noexcept;
 
 }  // namespace zelt
