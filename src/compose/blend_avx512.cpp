@@ -49,9 +49,13 @@ inline Z pixel_bytes(int a, int b, int c, int d) noexcept {
   return _mm512_set4_epi32(at(3), at(2), at(1), at(0));
 }
 
-constexpr __mmask64 kEvenBytes = 0x5555555555555555ull;
-constexpr __mmask64 kOddBytes = 0xAAAAAAAAAAAAAAAAull;
-constexpr __mmask64 kAlphaBytes = 0x8888888888888888ull;
+// The byte masks of the selects, taken from the top bits of a pattern's
+// bytes when the kernel is built: 32-bit x86 forms a 64-bit constant mask
+// in memory, from two 32-bit halves, at every use inside the loop, where a
+// mask made by an instruction stays in its mask register.
+inline __mmask64 bytes_of_pixel(std::uint32_t top_bits) noexcept {
+  return _mm512_movepi8_mask(_mm512_set1_epi32(static_cast<std::int32_t>(top_bits)));
+}
 
 template <bool kFullOpacity>
 struct AddKernel512 {
@@ -62,26 +66,29 @@ struct AddKernel512 {
   Z alpha = _mm512_set1_epi32(static_cast<std::int32_t>(0xFF000000u));
   Z below_full = _mm512_set1_epi32(static_cast<std::int32_t>(0xFEFFFFFFu));
   Z op256_1;
+  __mmask64 even_bytes = bytes_of_pixel(0x00800080u);  // bytes 0 and 2
+  __mmask64 odd_bytes = bytes_of_pixel(0x80008000u);   // bytes 1 and 3
+  __mmask64 alpha_bytes = bytes_of_pixel(0x80000000u);
   explicit AddKernel512(std::int32_t opacity) noexcept
       : op256_1(_mm512_set1_epi16(static_cast<short>(opacity * 256 + 1))) {}
 
   Z operator()(Z d, Z s) const noexcept {
     Z factor, source = s;  // 256·u + 1 in every 16-bit lane; s with u for S3
     if constexpr (kFullOpacity) {
-      factor = _mm512_mask_shuffle_epi8(ones, kOddBytes, s, alpha_twice);
+      factor = _mm512_mask_shuffle_epi8(ones, odd_bytes, s, alpha_twice);
     } else {
       // mulhi(257·S3, 256·opacity + 1) has u = opacity·S3/255 in its high
       // byte; its low byte is replaced by 1, and only its alpha byte taken.
       const Z u_raw = _mm512_mulhi_epu16(_mm512_shuffle_epi8(s, alpha_twice), op256_1);
-      factor = _mm512_mask_mov_epi8(u_raw, kEvenBytes, ones);
-      source = _mm512_mask_mov_epi8(s, kAlphaBytes, u_raw);
+      factor = _mm512_mask_mov_epi8(u_raw, even_bytes, ones);
+      source = _mm512_mask_mov_epi8(s, alpha_bytes, u_raw);
     }
     const Z even_q = _mm512_mulhi_epu16(_mm512_shuffle_epi8(source, even_twice), factor);
     const Z odd_q = _mm512_mulhi_epu16(_mm512_shuffle_epi8(source, odd_twice), factor);
     // The quotients are the high bytes: the odd ones in place, the even
     // ones moved down a byte (the shuffle by bytes 1, 1, 3, 3 does that for
     // bytes 0 and 2).
-    const Z q = _mm512_mask_shuffle_epi8(odd_q, kEvenBytes, even_q, odd_twice);
+    const Z q = _mm512_mask_shuffle_epi8(odd_q, even_bytes, even_q, odd_twice);
     Z sum;
     __mmask16 take = _mm512_testn_epi32_mask(d, alpha);  // D3 = 0
     if constexpr (kFullOpacity) {
