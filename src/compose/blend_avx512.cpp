@@ -16,8 +16,8 @@
 // 257·x for the even bytes of each pixel (0, 2) in one vector and for the
 // odd ones (1, 3) in another, each multiplied by 256·u + 1 keeping the high
 // half, whose high byte is the quotient. Full coverage adds s itself
-// (s·255/255 = s) with the alpha bytes left out of the saturating add, and
-// u = 0 adds 0, so only the transparent destination needs a select.
+// (s·255/255 = s) and nothing to alpha (below), and u = 0 adds 0, so only
+// the transparent destination needs a select.
 // GCC 12's 512-bit intrinsics start some results from an "undefined"
 // vector that its flow analysis then reports as (maybe) uninitialised.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -64,7 +64,6 @@ struct AddKernel512 {
   Z alpha_twice = pixel_bytes(3, 3, 3, 3);
   Z ones = _mm512_set1_epi16(1);
   Z alpha = _mm512_set1_epi32(static_cast<std::int32_t>(0xFF000000u));
-  Z below_full = _mm512_set1_epi32(static_cast<std::int32_t>(0xFEFFFFFFu));
   Z op256_1;
   __mmask64 even_bytes = bytes_of_pixel(0x00800080u);  // bytes 0 and 2
   __mmask64 odd_bytes = bytes_of_pixel(0x80008000u);   // bytes 1 and 3
@@ -84,22 +83,23 @@ struct AddKernel512 {
       source = _mm512_mask_mov_epi8(s, alpha_bytes, u_raw);
     }
     const Z even_q = _mm512_mulhi_epu16(_mm512_shuffle_epi8(source, even_twice), factor);
-    const Z odd_q = _mm512_mulhi_epu16(_mm512_shuffle_epi8(source, odd_twice), factor);
+    Z odd_source = _mm512_shuffle_epi8(source, odd_twice);
+    if constexpr (kFullOpacity) {
+      // 257·S3 + 1 in the alpha lane: for S3 ≤ 254 the quotient is still
+      // S3·S3 / 255 (checked for every S3), and at S3 = 255 the lane wraps
+      // to 0, so a fully covered pixel adds nothing to its alpha.
+      odd_source = _mm512_add_epi32(odd_source, _mm512_set1_epi32(0x00010000));
+    }
+    const Z odd_q = _mm512_mulhi_epu16(odd_source, factor);
     // The quotients are the high bytes: the odd ones in place, the even
     // ones moved down a byte (the shuffle by bytes 1, 1, 3, 3 does that for
     // bytes 0 and 2).
     const Z q = _mm512_mask_shuffle_epi8(odd_q, even_bytes, even_q, odd_twice);
-    Z sum;
     __mmask16 take = _mm512_testn_epi32_mask(d, alpha);  // D3 = 0
-    if constexpr (kFullOpacity) {
-      // Every colour byte, and the alpha bytes with S3 ≤ 254, take the add;
-      // a fully covered pixel keeps its alpha and is not taken.
-      sum = _mm512_mask_adds_epu8(d, _mm512_cmple_epu8_mask(s, below_full), d, q);
-      take = _mm512_mask_cmplt_epu32_mask(take, s, alpha);
-    } else {
-      sum = _mm512_adds_epu8(d, q);  // below opacity 255 no pixel is fully covered
-    }
-    return _mm512_mask_mov_epi32(sum, take, source);
+    // A fully covered pixel (S3 = 255 at opacity 255; none below it) is
+    // not taken.
+    if constexpr (kFullOpacity) take = _mm512_mask_cmplt_epu32_mask(take, s, alpha);
+    return _mm512_mask_mov_epi32(_mm512_adds_epu8(d, q), take, source);
   }
 };
 
