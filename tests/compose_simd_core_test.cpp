@@ -237,13 +237,7 @@ std::vector<ModeRows> mode_rows() {
   return rows;
 }
 
-bool have_avx512() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-#else
-  return false;
-#endif
-}
+using zelt_test::have_avx512;
 
 // A fast row by the name of its instruction set.
 struct NamedRow {
