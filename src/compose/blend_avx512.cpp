@@ -82,7 +82,7 @@ struct AddKernel512 {
       factor = _mm512_mask_mov_epi8(u_raw, even_bytes, ones);
       source = _mm512_mask_mov_epi8(s, alpha_bytes, u_raw);
     }
-    const Z even_q = _mm512_mulhi_epu16(_mm512_shuffle_epi8(source, even_twice), factor);
+    const Z even_q = _mm512_mulhi_epu16(_mm512_shuffle_epi8(s, even_twice), factor);
     Z odd_source = _mm512_shuffle_epi8(source, odd_twice);
     if constexpr (kFullOpacity) {
       // 257·S3 + 1 in the alpha lane: for S3 ≤ 254 the quotient is still
