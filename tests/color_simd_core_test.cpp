@@ -20,13 +20,7 @@ bool have_avx2() {
 #endif
 }
 
-bool have_avx512() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-#else
-  return false;
-#endif
-}
+using zelt_test::have_avx512;
 
 std::uint32_t word(const std::uint8_t* p) {
   std::uint32_t w;

@@ -223,6 +223,7 @@ struct ModeRows {
   zelt::CopyRow (*pick_avx2)(std::int32_t) noexcept;
   void (*walk)(const BitmapView&, const BitmapView&, const CopyRect&, std::int32_t,
                std::int32_t) noexcept;
+  zelt::CopyRow (*pick_avx512)(std::int32_t) noexcept = nullptr;
 };
 
 std::vector<ModeRows> mode_rows() {
@@ -231,7 +232,32 @@ std::vector<ModeRows> mode_rows() {
     rows.push_back({"transfer", mode, zelt::transfer_row_sse2, zelt::transfer_row_avx2,
                     zelt::transfer_walk});
   for (std::int32_t mode = 0; mode <= 11; ++mode)
-    rows.push_back({"blend", mode, zelt::blend_row_sse2, zelt::blend_row_avx2, zelt::blend_walk});
+    rows.push_back({"blend", mode, zelt::blend_row_sse2, zelt::blend_row_avx2, zelt::blend_walk,
+                    zelt::blend_row_avx512});
+  return rows;
+}
+
+using zelt_test::have_avx512;
+
+// A fast row by the name of its instruction set.
+struct NamedRow {
+  std::string name;
+  zelt::CopyRow row;
+};
+
+// The fast rows of a mode this CPU can run: the one each instruction set
+// picks, and the 512-bit one where the CPU has AVX-512 and it differs from
+// the AVX2 row.
+std::vector<NamedRow> fast_rows(const ModeRows& m) {
+  std::vector<NamedRow> rows;
+  for (const auto& path : zelt_test::runnable_fast_paths()) {
+    const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
+    if (row != nullptr) rows.push_back({path.name, row});
+  }
+  if (m.pick_avx512 != nullptr && have_avx512()) {
+    const zelt::CopyRow row = m.pick_avx512(m.mode);
+    if (row != nullptr && row != m.pick_avx2(m.mode)) rows.push_back({"avx512", row});
+  }
   return rows;
 }
 
@@ -259,18 +285,16 @@ void expect_row_matches_walk(const ModeRows& m, zelt::CopyRow row, const std::ve
 }
 
 TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalk) {
-  for (const auto& path : zelt_test::runnable_fast_paths())
-    for (const ModeRows& m : mode_rows()) {
-      const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
-      if (row == nullptr) continue;
+  for (const ModeRows& m : mode_rows())
+    for (const auto& [name, row] : fast_rows(m)) {
       std::uint32_t seed = 7;
       for (const std::int32_t n : kRowWidths)
         for (const std::int32_t opacity : zelt_test::kOpacities) {
           const auto s = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
           const auto d = zelt_test::random_bytes(std::size_t(n) * 4, seed++);
           const auto offset = static_cast<std::int32_t>(seed % 8);
-          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false, offset);
-          expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), true, offset);
+          expect_row_matches_walk(m, row, s, d, opacity, name.c_str(), false, offset);
+          expect_row_matches_walk(m, row, s, d, opacity, name.c_str(), true, offset);
         }
     }
 }
@@ -289,13 +313,10 @@ TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalkForEveryAlphaPair) {
       }
       s[i + 3] = std::uint8_t(sa), d[i + 3] = std::uint8_t(da);
     }
-  for (const auto& path : zelt_test::runnable_fast_paths())
-    for (const ModeRows& m : mode_rows()) {
-      const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
-      if (row == nullptr) continue;
+  for (const ModeRows& m : mode_rows())
+    for (const auto& [name, row] : fast_rows(m))
       for (const std::int32_t opacity : zelt_test::kOpacities)
-        expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false);
-    }
+        expect_row_matches_walk(m, row, s, d, opacity, name.c_str(), false);
 }
 
 // Every colour byte pair at full and at one partial coverage, for the rules
@@ -310,13 +331,10 @@ TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalkForEveryColorPair) {
       s[i + 3] = 255;
       d[i + 3] = std::uint8_t(dv ^ 0x5A);
     }
-  for (const auto& path : zelt_test::runnable_fast_paths())
-    for (const ModeRows& m : mode_rows()) {
-      const zelt::CopyRow row = path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
-      if (row == nullptr) continue;
+  for (const ModeRows& m : mode_rows())
+    for (const auto& [name, row] : fast_rows(m))
       for (const std::int32_t opacity : {1, 128, 254, 255})
-        expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false);
-    }
+        expect_row_matches_walk(m, row, s, d, opacity, name.c_str(), false);
 }
 
 // Every destination byte against every source byte at every source alpha,
@@ -324,13 +342,57 @@ TEST(ComposeSimdCore, TransferAndBlendRowsMatchTheWalkForEveryColorPair) {
 // (one formula at every coverage, single-precision lanes, divisions by a
 // pixel's byte) at opacity 255, where u is the source alpha and 255 is
 // full coverage, and for the byte-lane kernels (the BLT pixel rule, add) at
-// opacity 255 and 128. Each colour byte of a pixel meets every (d, s) pair
-// through its own bijection, so a lane mixed up with another shows too; the
-// destination alpha runs over 1..255 with the pair, so that the growth of
-// alpha and its clamp are met as well.
-TEST(ComposeSimdCore, RegroupedRowsMatchTheRuleForEveryByteTriple) {
-  constexpr std::int32_t kPairs = 256 * 256;
-  std::vector<std::uint8_t> d(std::size_t(kPairs) * 4), s(std::size_t(kPairs) * 4);
+// opacity 255 and 128 (the table of sweeps below). A sweep is a fast row
+// and its reference over one row of 256 × 256 pairs, at one opacity;
+// avx512 is the 512-bit row where the mode has one.
+struct Sweep {
+  std::string name;
+  std::int32_t opacity;
+  std::function<zelt::CopyRow(zelt::Isa)> fast;
+  std::function<void(std::uint8_t*, const std::uint8_t*)> reference;
+  zelt::CopyRow avx512 = nullptr;
+};
+constexpr std::int32_t kTriplePairs = 256 * 256;
+
+std::vector<Sweep> byte_triple_sweeps() {
+  std::vector<Sweep> sweeps;
+  const auto rows = mode_rows();
+  for (const std::int32_t mode :
+       {zelt::kBlendMultiply, zelt::kBlendMultiplyOrScreen, zelt::kBlendSoftLight,
+        zelt::kBlendColorDodge, zelt::kBlendColorBurn, zelt::kBlendDivide, zelt::kBlendAdd}) {
+    const ModeRows& m = rows[std::size_t(4 + mode)];
+    EXPECT_EQ(m.mode, mode);
+    for (const std::int32_t opacity : {255, 128}) {
+      if (opacity != 255 && mode != zelt::kBlendAdd) continue;
+      const zelt::CopyRow wide = m.pick_avx512(m.mode);
+      sweeps.push_back({"blend mode " + std::to_string(mode), opacity,
+                        [m](zelt::Isa isa) {
+                          return isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
+                        },
+                        [m, opacity](std::uint8_t* dp, const std::uint8_t* sp) {
+                          m.walk(row_view(dp, kTriplePairs),
+                                 row_view(const_cast<std::uint8_t*>(sp), kTriplePairs),
+                                 CopyRect{0, 0, 0, 0, kTriplePairs, 1}, m.mode, opacity);
+                        },
+                        wide != m.pick_avx2(m.mode) ? wide : nullptr});
+    }
+  }
+  for (const std::int32_t opacity : {255, 128})
+    sweeps.push_back({"BLT", opacity, [](zelt::Isa isa) { return blt_row(isa).rows; },
+                      [opacity](std::uint8_t* dp, const std::uint8_t* sp) {
+                        for (std::size_t i = 0; i < std::size_t(kTriplePairs) * 4; i += 4)
+                          zelt::blt_alpha_pixel(dp + i, sp + i, opacity);
+                      }});
+  return sweeps;
+}
+
+// Runs a sweep through each of the rows: every (d, s) pair of colour bytes
+// at every source alpha. Each colour byte of a pixel meets every (d, s)
+// pair through its own bijection, so a lane mixed up with another shows
+// too; the destination alpha runs over 1..255 with the pair, so that the
+// growth of alpha and its clamp are met as well.
+void expect_sweep_matches(const Sweep& sweep, const std::vector<NamedRow>& rows) {
+  std::vector<std::uint8_t> d(std::size_t(kTriplePairs) * 4), s(std::size_t(kTriplePairs) * 4);
   for (int sv = 0; sv < 256; ++sv)
     for (int dv = 0; dv < 256; ++dv) {
       const std::size_t i = std::size_t(sv * 256 + dv) * 4;
@@ -338,58 +400,44 @@ TEST(ComposeSimdCore, RegroupedRowsMatchTheRuleForEveryByteTriple) {
       s[i] = std::uint8_t(sv), s[i + 1] = std::uint8_t(sv ^ 0xA5), s[i + 2] = std::uint8_t(255 - sv);
       d[i + 3] = std::uint8_t(1 + (dv + sv) % 255);
     }
-  // A fast row and its reference over one row of pairs, at one opacity.
-  struct Sweep {
-    std::string name;
-    std::int32_t opacity;
-    std::function<zelt::CopyRow(zelt::Isa)> fast;
-    std::function<void(std::uint8_t*, const std::uint8_t*)> reference;
-  };
-  std::vector<Sweep> sweeps;
-  const auto rows = mode_rows();
-  for (const std::int32_t mode :
-       {zelt::kBlendMultiply, zelt::kBlendMultiplyOrScreen, zelt::kBlendSoftLight,
-        zelt::kBlendColorDodge, zelt::kBlendColorBurn, zelt::kBlendDivide, zelt::kBlendAdd}) {
-    const ModeRows& m = rows[std::size_t(4 + mode)];
-    ASSERT_EQ(m.mode, mode);
-    for (const std::int32_t opacity : {255, 128}) {
-      if (opacity != 255 && mode != zelt::kBlendAdd) continue;
-      sweeps.push_back({"blend mode " + std::to_string(mode), opacity,
-                        [m](zelt::Isa isa) {
-                          return isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
-                        },
-                        [m, opacity](std::uint8_t* dp, const std::uint8_t* sp) {
-                          m.walk(row_view(dp, kPairs), row_view(const_cast<std::uint8_t*>(sp), kPairs),
-                                 CopyRect{0, 0, 0, 0, kPairs, 1}, m.mode, opacity);
-                        }});
-    }
-  }
-  for (const std::int32_t opacity : {255, 128})
-    sweeps.push_back({"BLT", opacity, [](zelt::Isa isa) { return blt_row(isa).rows; },
-                      [opacity](std::uint8_t* dp, const std::uint8_t* sp) {
-                        for (std::size_t i = 0; i < std::size_t(kPairs) * 4; i += 4)
-                          zelt::blt_alpha_pixel(dp + i, sp + i, opacity);
-                      }});
-  const auto paths = zelt_test::runnable_fast_paths();
-  for (const Sweep& sweep : sweeps)
-    for (int a = 0; a < 256; ++a) {
-      for (std::size_t i = 3; i < s.size(); i += 4) s[i] = std::uint8_t(a);
-      auto ref = d;
-      sweep.reference(ref.data(), s.data());
-      for (const auto& path : paths) {
-        auto fast = d;
-        const zelt::CopyRow row = sweep.fast(path.isa);
-        ASSERT_NE(row, nullptr) << path.name << " " << sweep.name;
-        row(fast.data(), 0, s.data(), 0, kPairs, 1, sweep.opacity);
-        if (fast != ref) {
-          std::size_t at = 0;
-          while (fast[at] == ref[at]) ++at;
-          FAIL() << path.name << " " << sweep.name << " opacity " << sweep.opacity << " S3=" << a
-                 << " byte " << at % 4 << ": d=" << int(d[at]) << " s=" << int(s[at]) << " gives "
-                 << int(fast[at]) << ", not " << int(ref[at]) << " (pixel " << at / 4 << ")";
-        }
+  for (int a = 0; a < 256; ++a) {
+    for (std::size_t i = 3; i < s.size(); i += 4) s[i] = std::uint8_t(a);
+    auto ref = d;
+    sweep.reference(ref.data(), s.data());
+    for (const auto& [name, row] : rows) {
+      auto fast = d;
+      ASSERT_NE(row, nullptr) << name << " " << sweep.name;
+      row(fast.data(), 0, s.data(), 0, kTriplePairs, 1, sweep.opacity);
+      if (fast != ref) {
+        std::size_t at = 0;
+        while (fast[at] == ref[at]) ++at;
+        FAIL() << name << " " << sweep.name << " opacity " << sweep.opacity << " S3=" << a
+               << " byte " << at % 4 << ": d=" << int(d[at]) << " s=" << int(s[at]) << " gives "
+               << int(fast[at]) << ", not " << int(ref[at]) << " (pixel " << at / 4 << ")";
       }
     }
+  }
+}
+
+// The sweeps of the byte-lane and regrouped rows on each instruction set
+// (their 512-bit forms below).
+TEST(ComposeSimdCore, RegroupedRowsMatchTheRuleForEveryByteTriple) {
+  for (const Sweep& sweep : byte_triple_sweeps()) {
+    std::vector<NamedRow> rows;
+    for (const auto& path : zelt_test::runnable_fast_paths()) rows.push_back({path.name, sweep.fast(path.isa)});
+    expect_sweep_matches(sweep, rows);
+  }
+}
+
+TEST(ComposeSimdCore, Avx512RowsMatchTheRuleForEveryByteTriple) {
+  if (!have_avx512()) GTEST_SKIP() << "no AVX-512";
+  std::int32_t swept = 0;
+  for (const Sweep& sweep : byte_triple_sweeps())
+    if (sweep.avx512 != nullptr) {
+      expect_sweep_matches(sweep, {{"avx512", sweep.avx512}});
+      ++swept;
+    }
+  EXPECT_EQ(swept, 2) << "add at opacity 255 and 128";
 }
 
 // The divisions of the single-precision rules: N / 255 through quot255 for
@@ -428,15 +476,13 @@ TEST(ComposeSimdCore, RowsMatchTheWalkOnRunsOfOneClass) {
     }
     return std::pair{s, d};
   };
-  for (const auto& path : zelt_test::runnable_fast_paths())
-    for (const std::int32_t run : {8, 16, 5, 13}) {
-      const auto [s, d] = classed(run, static_cast<std::uint32_t>(run));
-      for (const std::int32_t opacity : zelt_test::kOpacities) {
-        for (const ModeRows& m : mode_rows()) {
-          const zelt::CopyRow row =
-              path.isa == zelt::Isa::kAvx2 ? m.pick_avx2(m.mode) : m.pick_sse2(m.mode);
-          if (row != nullptr) expect_row_matches_walk(m, row, s, d, opacity, path.name.c_str(), false);
-        }
+  for (const std::int32_t run : {8, 16, 5, 13}) {
+    const auto [s, d] = classed(run, static_cast<std::uint32_t>(run));
+    for (const std::int32_t opacity : zelt_test::kOpacities) {
+      for (const ModeRows& m : mode_rows())
+        for (const auto& [name, row] : fast_rows(m))
+          expect_row_matches_walk(m, row, s, d, opacity, name.c_str(), false);
+      for (const auto& path : zelt_test::runnable_fast_paths()) {
         auto fast = d, ref = d;
         const auto n = static_cast<std::int32_t>(s.size() / 4);
         blt_row(path.isa)(fast.data(), s.data(), n, opacity);
@@ -444,6 +490,7 @@ TEST(ComposeSimdCore, RowsMatchTheWalkOnRunsOfOneClass) {
         ASSERT_EQ(fast, ref) << path.name << " BLT run " << run << " opacity " << opacity;
       }
     }
+  }
 }
 
 // The quotients that the byte-lane rules rely on, for every operand: a

@@ -46,6 +46,17 @@ inline std::vector<FastPath> runnable_fast_paths() {
   return paths;
 }
 
+// Whether this CPU has the AVX-512 forms' instruction sets (F and BW), as
+// the library asks it, but without the build's cap: the 512-bit kernels are
+// built and tested under every cap.
+inline bool have_avx512() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+  return false;
+#endif
+}
+
 // Opacities of every class: the smallest, where u truncates to 0 for most
 // alphas, the middle, the largest partial, full.
 inline const std::vector<std::int32_t> kOpacities = {1, 2, 3, 100, 127, 128, 200, 254, 255};

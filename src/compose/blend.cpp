@@ -348,7 +348,9 @@ void blend_blt(const BitmapView& dst, const BitmapView& src, const CopyRect& r,
   }
   const std::int32_t op = clamp_opacity(opacity);
   if (op == 0) return;
-  if (fast_copy_rows(dst, src, r, mode, op, blend_row_sse2, blend_row_avx2)) return;
+  if (fast_copy_rows(dst, src, r, mode, op, blend_row_sse2,
+                     simd_avx512() ? blend_row_avx512 : blend_row_avx2))
+    return;
   blend_walk(dst, src, r, mode, op);
 }
 

@@ -178,6 +178,8 @@ CopyRow transfer_row_sse2(std::int32_t mode) noexcept;
 CopyRow transfer_row_avx2(std::int32_t mode) noexcept;
 CopyRow blend_row_sse2(std::int32_t mode) noexcept;
 CopyRow blend_row_avx2(std::int32_t mode) noexcept;
+// The AVX2 rows with add on 512-bit vectors, where simd_avx512() holds.
+CopyRow blend_row_avx512(std::int32_t mode) noexcept;
 
 // Walks the rectangle with the fast row for `mode` of the lookup that
 // pick(simd_isa(), rows_sse2, rows_avx2) chooses. False, with nothing done,

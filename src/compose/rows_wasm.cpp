@@ -9,5 +9,6 @@ CopyRow transfer_row_sse2(std::int32_t) noexcept { return nullptr; }
 CopyRow transfer_row_avx2(std::int32_t) noexcept { return nullptr; }
 CopyRow blend_row_sse2(std::int32_t) noexcept { return nullptr; }
 CopyRow blend_row_avx2(std::int32_t) noexcept { return nullptr; }
+CopyRow blend_row_avx512(std::int32_t) noexcept { return nullptr; }
 
 }  // namespace zelt

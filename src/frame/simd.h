@@ -36,9 +36,9 @@ inline Isa simd_isa() noexcept {
 
 // AVX-512 (the foundation and the byte and word instructions) beside AVX2,
 // for the few kernels that have a 512-bit form (the fixed colour matrices
-// and saturation); a core function asks it before `pick`. The same runtime
-// bits as simd_isa(), which also cover the operating system's saving of the
-// 512-bit registers. False with ZELT_FORCE_SCALAR, off x86, and with
+// and saturation, blend add); a core function asks it before `pick`. The
+// same runtime bits as simd_isa(), which also cover the operating system's
+// saving of the 512-bit registers. False with ZELT_FORCE_SCALAR, off x86, and with
 // ZELT_MAX_ISA 2 or below (the build options ZELT_MAX_ISA=avx2 and sse2),
 // so that a capped build runs its AVX2 or SSE2 paths on this CPU too.
 inline bool simd_avx512() noexcept {
