@@ -6,17 +6,11 @@
 // rows that give its double-precision bytes wherever no row sum lies near a
 // whole number, and redoes the other pixels by its rule. The last pixels of
 // a run go through a masked load and store, which touch no byte past them.
-// GCC 12's 512-bit intrinsics start some results from an "undefined"
-// vector that its flow analysis then reports as (maybe) uninitialised.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-#include <immintrin.h>
 
 #include <cstring>
 
 #include "color/color.h"
+#include "frame/simd_avx512.h"
 
 namespace zelt {
 

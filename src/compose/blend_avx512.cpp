@@ -18,16 +18,10 @@
 // half, whose high byte is the quotient. Full coverage adds s itself
 // (s·255/255 = s) and nothing to alpha (below), and u = 0 adds 0, so only
 // the transparent destination needs a select.
-// GCC 12's 512-bit intrinsics start some results from an "undefined"
-// vector that its flow analysis then reports as (maybe) uninitialised.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-#include <immintrin.h>
 
 #include "compose/compose.h"
 #include "compose/compose_simd.h"
+#include "frame/simd_avx512.h"
 
 namespace zelt {
 
