@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "effects/effects.h"
+#include "frame/simd_avx2.h"
 
 namespace zelt {
 
@@ -97,11 +98,11 @@ void ripple_band_avx2(const RippleBand& b) noexcept {
     };
     const bool stream = b.stream && (reinterpret_cast<std::uintptr_t>(d) & 31) == 0;
     const auto store = [d, stream](std::int32_t i, __m256i v) {
-      auto* out = reinterpret_cast<__m256i*>(d + std::ptrdiff_t{i} * 4);
+      std::uint8_t* out = d + std::ptrdiff_t{i} * 4;
       if (stream) {
-        _mm256_stream_si256(out, v);
+        avx2::Ops::stream(out, v);
       } else {
-        _mm256_storeu_si256(out, v);
+        avx2::Ops::store(out, v);
       }
     };
     if (b.n < kLanes) {

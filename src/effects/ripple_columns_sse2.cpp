@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "effects/effects.h"
+#include "frame/simd_sse2.h"
 
 namespace zelt {
 
@@ -54,11 +55,11 @@ void ripple_band_sse2(const RippleBand& b) noexcept {
       } else {
         v = _mm_setr_epi32(pixel(i), pixel(i + 1), pixel(i + 2), pixel(i + 3));
       }
-      auto* out = reinterpret_cast<__m128i*>(d + std::ptrdiff_t{i} * 4);
+      std::uint8_t* out = d + std::ptrdiff_t{i} * 4;
       if (stream && inner) {
-        _mm_stream_si128(out, v);
+        sse2::Ops::stream(out, v);
       } else {
-        _mm_storeu_si128(out, v);
+        sse2::Ops::store(out, v);
       }
     };
     if (b.n < kLanes) {

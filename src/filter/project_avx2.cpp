@@ -3,6 +3,7 @@
 
 #include "filter/filter.h"
 #include "frame/numeric.h"
+#include "frame/simd_avx2.h"
 
 namespace zelt {
 
@@ -55,11 +56,11 @@ std::int32_t project_row_avx2(std::uint8_t* row, std::int32_t first, const Bitma
     }
     const __m256i px = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index,
                                                    _mm256_castps_si256(inside), 4);
-    auto* out = reinterpret_cast<__m256i*>(row + std::ptrdiff_t{x} * 4);
+    std::uint8_t* out = row + std::ptrdiff_t{x} * 4;
     if (stream) {
-      _mm256_stream_si256(out, px);
+      avx2::Ops::stream(out, px);
     } else {
-      _mm256_storeu_si256(out, px);
+      avx2::Ops::store(out, px);
     }
     vu = _mm256_add_epi32(vu, step_u);
     vv = _mm256_add_epi32(vv, step_v);

@@ -49,8 +49,7 @@ std::int32_t project_row_sse2(std::uint8_t* row, std::int32_t first, const Bitma
       return px;
     };
     if (stream) {  // the four pixels put together, one streaming store
-      _mm_stream_si128(reinterpret_cast<__m128i*>(row + std::ptrdiff_t{x} * 4),
-                       _mm_setr_epi32(fetch(0), fetch(1), fetch(2), fetch(3)));
+      O::stream(row + std::ptrdiff_t{x} * 4, _mm_setr_epi32(fetch(0), fetch(1), fetch(2), fetch(3)));
     } else {
       for (int j = 0; j < 4; ++j) {
         const std::int32_t px = fetch(j);
